@@ -1,0 +1,55 @@
+// The file layer: what the program asks of files, in the terms of a PC's
+// file handle, and the host implementation that resolves names typed as on a PC.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace chromaforger::platform {
+
+// An open file with a position. Every operation reports whether it succeeded.
+class File {
+ public:
+  virtual ~File() = default;
+  // False when the file was opened for reading alone.
+  virtual bool writable() const = 0;
+  virtual bool SetPosition(std::uint64_t offset) = 0;
+  // Fills `bytes` from the position on; past the end of the file it gives 0x00,
+  // which is not a failure. The position moves on by bytes.size().
+  virtual bool Read(std::span<std::uint8_t> bytes) = 0;
+  // Writes at the position, lengthening the file when it writes past its end.
+  virtual bool Write(std::span<const std::uint8_t> bytes) = 0;
+  virtual std::optional<std::uint64_t> Size() = 0;
+  // Cuts or lengthens the file to `length` bytes.
+  virtual bool Resize(std::uint64_t length) = 0;
+  // Pushes written bytes to the storage device.
+  virtual bool Flush() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Sequential input: nullptr when the name is not a readable file.
+  virtual std::unique_ptr<File> OpenForInput(std::string_view name) = 0;
+  // Byte-addressed access: reading and writing, or reading alone where writing
+  // is denied; nullptr when the file cannot be read.
+  virtual std::unique_ptr<File> OpenForUpdate(std::string_view name) = 0;
+};
+
+// Finds the host path for a name typed as on a PC: `\` and `/` separate the
+// parts, each part matches without regard to case (an exact match wins), and a
+// name with `*` or `?` matches nothing.
+std::optional<std::filesystem::path> ResolvePcName(std::string_view name);
+
+// The files of the machine the program runs on, relative to the current directory.
+class HostFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> OpenForInput(std::string_view name) override;
+  std::unique_ptr<File> OpenForUpdate(std::string_view name) override;
+};
+
+}  // namespace chromaforger::platform
