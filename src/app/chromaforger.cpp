@@ -1,0 +1,114 @@
+#include "app/chromaforger.h"
+
+#include <string>
+
+#include "palette/palette_table.h"
+#include "rom/failure_trap.h"
+#include "rom/loader_code.h"
+#include "rom/patch_rom.h"
+#include "ui/color_entry.h"
+#include "ui/display.h"
+#include "ui/editor_screen.h"
+#include "ui/mouse.h"
+#include "ui/readout.h"
+
+namespace chromaforger {
+namespace {
+
+const std::string kEscKey(1, 27);
+
+// The state that the whole run shares.
+struct Program {
+  explicit Program(platform::Platform& host) : platform(host) {}
+
+  platform::Platform& platform;
+  PaletteTable palette_table;
+  LoaderCode loader_code{};
+  FailureTrap failure_trap;
+  std::string rom_name{kInitialRomName};
+  Selection selection;
+  MouseRegisters mouse_registers;
+  std::string mouse_shim;
+  std::string last_key;
+};
+
+void CallMouse(Program& program, std::int16_t function, std::int16_t build_flag) {
+  program.mouse_registers.function = function;
+  MouseCall(program.platform, program.mouse_registers, program.mouse_shim, build_flag);
+}
+
+void ReadLastKey(Program& program) {
+  program.last_key = platform::UpperCase(program.platform.ReadKey());
+}
+
+void StartEditor(Program& program) {
+  platform::Platform& platform = program.platform;
+  SetPaletteDefaults(program.palette_table);
+  platform.EnterGraphicsMode();
+  platform.PrintLine("Loading palette...");
+  SyncPalette(platform, program.palette_table);
+  platform.ClearScreen();
+  CallMouse(program, platform::kShowPointer, 1);
+  CallMouse(program, platform::kHidePointer, 0);
+  DrawEditor(platform);
+  CallMouse(program, platform::kShowPointer, 0);
+}
+
+void RunPass(Program& program) {
+  ReadLastKey(program);
+  if (program.last_key == "P") {
+    PatchRom(program.platform, program.failure_trap, program.rom_name, program.palette_table,
+             program.loader_code);
+  }
+  CallMouse(program, platform::kReadPointer, 0);
+  const MouseRegisters& mouse = program.mouse_registers;
+  if (!SelectUnderPointer(mouse.horizontal, mouse.vertical, program.selection)) return;
+  ShowReadout(program.platform, program.selection, program.palette_table);
+  if (mouse.left_button != 0) {
+    EditSelectedColor(program.platform, program.selection, program.palette_table);
+  }
+}
+
+// Returns true when the user answers Y.
+bool AskToQuit(Program& program) {
+  platform::Platform& platform = program.platform;
+  platform.PlaceCursor(kStatusRow, 1);
+  platform.SetTextColor(kColorRed);
+  platform.PrintLine("Sure you want to quit (Y/N)?");
+  while (program.last_key != "Y" && program.last_key != "N") ReadLastKey(program);
+  if (program.last_key == "Y") return true;
+  platform.PlaceCursor(kStatusRow, 1);
+  platform.SetTextColor(kColorGrey);
+  platform.PrintLine("Click a color to edit it      ");
+  platform.SetTextColor(kColorWhite);
+  return false;
+}
+
+int ShutDown(platform::Platform& platform) {
+  platform.SetTextColor(kColorGrey);
+  platform.LeaveGraphicsMode();
+  platform.PrintLine(kFarewellTitle);
+  platform.PrintLine(kFarewellLine);
+  platform.EndProgram(0);
+  return 0;
+}
+
+}  // namespace
+
+int RunChromaforger(platform::Platform& platform) {
+  Program program{platform};
+  platform.PrintLine("Loading code...");
+  if (!LoadLoaderCode(platform.files(), program.failure_trap, program.loader_code)) {
+    platform.PrintLine("opcode.dat not found");
+    platform.PrintLine("Chromaforger will not work without missing file");
+    platform.EndProgram(0);
+    return 0;
+  }
+  StartEditor(program);
+  do {
+    while (program.last_key != kEscKey) RunPass(program);
+  } while (!AskToQuit(program));
+  return ShutDown(platform);
+}
+
+}  // namespace chromaforger

@@ -1,0 +1,33 @@
+#include "palette/palette_table.h"
+
+#include <cassert>
+
+namespace chromaforger {
+
+int PaletteTable::Index(int palette, int color, int channel) {
+  assert(palette >= 0 && palette < kPaletteCount);
+  assert(color >= 0 && color < kColorsPerPalette);
+  assert(channel >= 0 && channel < kChannelCount);
+  return (palette * kColorsPerPalette + color) * kChannelCount + channel;
+}
+
+std::int16_t PaletteTable::Get(int palette, int color, int channel) const {
+  return values_[Index(palette, color, channel)];
+}
+
+void PaletteTable::Set(int palette, int color, int channel, std::int16_t value) {
+  values_[Index(palette, color, channel)] = value;
+}
+
+void SetPaletteDefaults(PaletteTable& table) {
+  constexpr std::array<std::int16_t, kColorsPerPalette> kRamp = {0, 15, 23, 31};
+  for (int palette = 0; palette < kPaletteCount; ++palette) {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+      for (int color = 0; color < kColorsPerPalette; ++color) {
+        table.Set(palette, color, channel, kRamp[color]);
+      }
+    }
+  }
+}
+
+}  // namespace chromaforger

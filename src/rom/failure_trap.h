@@ -1,0 +1,34 @@
+// The program-wide failure handler and the file probe that arms it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace chromaforger {
+
+// While armed, a failing file step has no further effect, sets ProbeFlag to 1,
+// and the routine goes on with its next step. The start-up probe arms it and
+// nothing disarms it.
+class FailureTrap {
+ public:
+  void Arm() { armed_ = true; }
+  bool armed() const { return armed_; }
+
+  // Takes the outcome of one file step and passes it on; a failure is absorbed.
+  bool Step(bool succeeded) {
+    if (!succeeded) ProbeFlag = 1;
+    return succeeded;
+  }
+
+  // 0 after a probe whose open succeeded, 1 after a failed open or any absorbed failure.
+  float ProbeFlag = 0;
+
+ private:
+  bool armed_ = false;
+};
+
+// Whether `name` can be opened for reading: 0 when it can, 1 when it cannot.
+float ProbeFile(platform::FileSystem& files, FailureTrap& trap, std::string_view name);
+
+}  // namespace chromaforger

@@ -1,0 +1,29 @@
+// The P command: asks for a ROM file name and patches that ROM in place, so the
+// game starts in the loader code with its palettes in front of it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "palette/palette_table.h"
+#include "platform/platform.h"
+#include "rom/failure_trap.h"
+#include "rom/loader_code.h"
+
+namespace chromaforger {
+
+// The characters allowed in a ROM name: letters, digits, / \ . ~ and _.
+inline constexpr std::string_view FileNameChars =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcedfghijklmnopqrstuvwxyz0123456789/\\.~_";
+inline constexpr std::string_view kInitialRomName = "*.GB";
+
+// The typed name in upper case, with ".GB" added when it holds no full stop.
+std::string NormaliseRomName(std::string_view typed);
+
+// Asks for the ROM name on the prompt row, starting from `rom_name`, keeps the
+// normalised name in `rom_name`, and patches that ROM. The patch applies whole
+// or leaves the file as it was; every failure is shown on rows 17 and 19.
+void PatchRom(platform::Platform& platform, FailureTrap& trap, std::string& rom_name,
+              const PaletteTable& table, const LoaderCode& loader_code);
+
+}  // namespace chromaforger

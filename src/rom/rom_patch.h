@@ -1,0 +1,60 @@
+// The ROM patch as a function on the ROM's bytes: where each byte lands, the
+// palette block, and the header and global checksums.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "palette/palette_table.h"
+#include "rom/loader_code.h"
+
+namespace chromaforger {
+
+inline constexpr std::size_t kEntryOpcodeOffset = 0x0101;
+inline constexpr std::size_t kEntryTargetOffset = 0x0102;
+inline constexpr std::size_t kColorFlagOffset = 0x0143;
+inline constexpr std::size_t kHeaderChecksumOffset = 0x014D;
+inline constexpr std::size_t kGlobalChecksumOffset = 0x014E;
+inline constexpr std::size_t kPaletteBlockOffset = 0x7F00;
+inline constexpr std::size_t kLoaderCodeOffset = 0x7F80;
+inline constexpr std::size_t kSavedEntryOffset = 0x7FCA;
+// The patched area 0x7F00-0x7FCB ends here; a shorter ROM is lengthened to it.
+inline constexpr std::size_t kPatchedAreaEnd = 0x7FCC;
+
+inline constexpr std::uint8_t kJumpOpcode = 0xC3;
+inline constexpr std::uint8_t kColorFlag = 0x80;
+// The entry jump's new target, Game Boy address 0x7F80, low byte first.
+inline constexpr std::array<std::uint8_t, 2> kLoaderEntry = {0x80, 0x7F};
+
+inline constexpr std::size_t kPaletteRecordCount = 32;
+using PaletteBlock = std::array<std::uint8_t, kPaletteRecordCount * 4>;
+// A jump target as the jump instruction stores it, low byte first.
+using EntryTarget = std::array<std::uint8_t, 2>;
+
+// Record k = 4 * p + c holds the colour words of BG palette p and SPR palette p, colour c.
+PaletteBlock BuildPaletteBlock(const PaletteTable& table);
+
+// The byte at `offset`, 0x00 past the end, as a read of the file gives it.
+std::uint8_t ByteAt(std::span<const std::uint8_t> rom, std::size_t offset);
+
+// Whether the cartridge entry holds a jump to a 16-bit address.
+bool HasEntryJump(std::span<const std::uint8_t> rom);
+
+// The game's own entry target: the entry jump's, or, when the entry already
+// jumps to the loader, the one that an earlier patch saved.
+EntryTarget GameEntryTarget(std::span<const std::uint8_t> rom);
+
+// Writes the colour flag, the redirected jump, the loader code, the saved entry
+// target and the palette block, lengthening a short ROM with 0x00, and then sets
+// the header and global checksums.
+void ApplyPatch(std::vector<std::uint8_t>& rom, const LoaderCode& loader_code,
+                const EntryTarget& entry_target, const PaletteBlock& palette_block);
+
+std::uint8_t HeaderChecksum(std::span<const std::uint8_t> rom);
+// Big-endian sum of every byte but the two that hold it.
+std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom);
+
+}  // namespace chromaforger
