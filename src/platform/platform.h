@@ -32,6 +32,9 @@ inline std::string ExtendedKey(std::uint8_t scan_code) {
   return std::string{'\0', static_cast<char>(scan_code)};
 }
 
+// Upper-cases a text as the PC did: only the letters a to z change.
+std::string UpperCase(std::string_view text);
+
 class Platform {
  public:
   explicit Platform(FileSystem& files) : files_(files) {}
