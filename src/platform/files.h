@@ -45,6 +45,10 @@ class FileSystem {
 // name with `*` or `?` matches nothing.
 std::optional<std::filesystem::path> ResolvePcName(std::string_view name);
 
+// Makes a write beyond the process's file size limit fail with EFBIG instead
+// of ending the program with SIGXFSZ. Called once at start-up.
+void IgnoreFileSizeSignal();
+
 // The files of the machine the program runs on, relative to the current directory.
 class HostFileSystem final : public FileSystem {
  public:

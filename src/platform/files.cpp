@@ -1,0 +1,202 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace chromaforger::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kMaxOffset = std::numeric_limits<off_t>::max();
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// The parts between separators; empty parts (doubled or trailing separators) say nothing.
+std::vector<std::string_view> SplitParts(std::string_view name) {
+  std::vector<std::string_view> parts;
+  while (!name.empty()) {
+    const auto end = std::ranges::find_if(name, IsSeparator) - name.begin();
+    if (end > 0) parts.push_back(name.substr(0, end));
+    name.remove_prefix(std::min<std::size_t>(end + 1, name.size()));
+  }
+  return parts;
+}
+
+bool HasEntry(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The entry of `dir` that `part` names: the exact one, or else the first in sorted order of
+// those that differ from it in case alone, so the choice does not depend on listing order.
+std::optional<std::string> MatchEntry(const fs::path& dir, std::string_view part) {
+  const fs::path listed = dir.empty() ? fs::path(".") : dir;
+  if (HasEntry(listed / part)) return std::string(part);
+  std::error_code error;
+  std::optional<std::string> best;
+  for (fs::directory_iterator it(listed, error), end; !error && it != end; it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    if (EqualsIgnoringCase(entry, part) && (!best || entry < *best)) best = std::move(entry);
+  }
+  if (error) return std::nullopt;
+  return best;
+}
+
+// Calls `call` again while it is interrupted by a signal before it could do anything.
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
+// Repeats `io` (a pread or pwrite of the bytes from `done` on) until `length` bytes have moved
+// or a call moves none; nullopt on an error.
+template <typename Io>
+std::optional<std::size_t> MoveBytes(std::size_t length, Io io) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t moved = RetryInterrupted([&] { return io(done); });
+    if (moved < 0) return std::nullopt;
+    if (moved == 0) break;
+    done += static_cast<std::size_t>(moved);
+  }
+  return done;
+}
+
+class HostFile final : public File {
+ public:
+  HostFile(int fd, bool writable) : fd_(fd), writable_(writable) {}
+  ~HostFile() override { ::close(fd_); }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  bool IsRegular() const {
+    struct stat status {};
+    return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+  }
+
+  bool writable() const override { return writable_; }
+
+  bool SetPosition(std::uint64_t offset) override {
+    if (offset > kMaxOffset) return false;
+    position_ = offset;
+    return true;
+  }
+
+  bool Read(std::span<std::uint8_t> bytes) override {
+    if (!FitsAfterPosition(bytes.size())) return false;
+    const auto got = MoveBytes(bytes.size(), [&](std::size_t done) {
+      return ::pread(fd_, bytes.data() + done, bytes.size() - done, OffsetOf(done));
+    });
+    if (!got) return false;
+    std::ranges::fill(bytes.subspan(*got), std::uint8_t{0});
+    position_ += bytes.size();
+    return true;
+  }
+
+  bool Write(std::span<const std::uint8_t> bytes) override {
+    if (!FitsAfterPosition(bytes.size())) return false;
+    const auto put = MoveBytes(bytes.size(), [&](std::size_t done) {
+      return ::pwrite(fd_, bytes.data() + done, bytes.size() - done, OffsetOf(done));
+    });
+    if (put != bytes.size()) return false;
+    position_ += bytes.size();
+    return true;
+  }
+
+  std::optional<std::uint64_t> Size() override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  bool Resize(std::uint64_t length) override {
+    if (length > kMaxOffset) return false;
+    return RetryInterrupted([&] { return ::ftruncate(fd_, static_cast<off_t>(length)); }) == 0;
+  }
+
+  bool Flush() override {
+    return RetryInterrupted([&] { return ::fsync(fd_); }) == 0;
+  }
+
+ private:
+  bool FitsAfterPosition(std::size_t length) const { return length <= kMaxOffset - position_; }
+  off_t OffsetOf(std::size_t done) const { return static_cast<off_t>(position_ + done); }
+
+  int fd_;
+  bool writable_;
+  std::uint64_t position_ = 0;
+};
+
+// O_NONBLOCK keeps a FIFO from holding up the open; it changes nothing for a regular file.
+int OpenFd(const fs::path& path, int access) {
+  return RetryInterrupted(
+      [&] { return ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+}
+
+std::unique_ptr<File> AdoptRegular(int fd, bool writable) {
+  if (fd < 0) return nullptr;
+  auto file = std::make_unique<HostFile>(fd, writable);
+  if (!file->IsRegular()) return nullptr;
+  return file;
+}
+
+bool WriteDenied(int error) { return error == EACCES || error == EROFS || error == EPERM; }
+
+}  // namespace
+
+std::optional<fs::path> ResolvePcName(std::string_view name) {
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return std::nullopt;
+  fs::path path = IsSeparator(name.front()) ? fs::path("/") : fs::path();
+  for (const std::string_view part : SplitParts(name)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      path /= "..";
+      continue;
+    }
+    auto entry = MatchEntry(path, part);
+    if (!entry) return std::nullopt;
+    path /= *entry;
+  }
+  if (path.empty()) path = ".";
+  std::error_code error;
+  // A trailing ".." or a dangling link leaves a path that names nothing.
+  if (!fs::exists(path, error)) return std::nullopt;
+  return path;
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::unique_ptr<File> HostFileSystem::OpenForInput(std::string_view name) {
+  const auto path = ResolvePcName(name);
+  if (!path) return nullptr;
+  return AdoptRegular(OpenFd(*path, O_RDONLY), false);
+}
+
+std::unique_ptr<File> HostFileSystem::OpenForUpdate(std::string_view name) {
+  const auto path = ResolvePcName(name);
+  if (!path) return nullptr;
+  const int fd = OpenFd(*path, O_RDWR);
+  if (fd >= 0) return AdoptRegular(fd, true);
+  if (!WriteDenied(errno)) return nullptr;
+  return AdoptRegular(OpenFd(*path, O_RDONLY), false);
+}
+
+}  // namespace chromaforger::platform
