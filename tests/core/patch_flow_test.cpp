@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "palette/palette_table.h"
+#include "rom/patch_rom.h"
+#include "rom/rom_patch.h"
+#include "support/memory_files.h"
+#include "support/program_run.h"
+
+namespace chromaforger {
+namespace {
+
+using test_support::EditColorScript;
+using test_support::MakeRom;
+using test_support::MemoryFileSystem;
+using test_support::PatchScript;
+using test_support::ProgramRun;
+
+std::vector<std::uint8_t> Loader() {
+  std::vector<std::uint8_t> code(74);
+  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
+  return code;
+}
+
+class PatchFlowTest : public ::testing::Test {
+ protected:
+  PatchFlowTest() {
+    files_.Add("opcode.dat", Loader());
+    files_.Add("puzzle.gb", MakeRom(0x8000, 0x0150));
+  }
+  std::vector<std::uint8_t> Expected(const PaletteTable& table, std::vector<std::uint8_t> rom) {
+    LoaderCode code{};
+    const auto loader = Loader();
+    std::copy(loader.begin(), loader.end(), code.begin());
+    ApplyPatch(rom, code, GameEntryTarget(rom), BuildPaletteBlock(table));
+    return rom;
+  }
+  MemoryFileSystem files_;
+};
+
+struct NameCase {
+  std::string typed;
+  std::string normalised;
+};
+
+TEST(RomNameTest, UpperCasesAndAddsTheExtensionOnlyWithoutAFullStop) {
+  for (const NameCase& c : {NameCase{"puzzle", "PUZZLE.GB"}, NameCase{"Puzzle.gbc", "PUZZLE.GBC"},
+                            NameCase{"../roms/tetris", "../ROMS/TETRIS"}, NameCase{"", ".GB"},
+                            NameCase{"sub\\game_1~", "SUB\\GAME_1~.GB"}}) {
+    EXPECT_EQ(NormaliseRomName(c.typed), c.normalised) << c.typed;
+  }
+}
+
+TEST_F(PatchFlowTest, PuzzleIsPatchedWithTheEditedColours) {
+  const auto original = files_.Bytes("puzzle.gb");
+  ProgramRun run(files_, EditColorScript(8, 1, 31, 0, 7) + PatchScript("puzzle"));
+  PaletteTable table;
+  SetPaletteDefaults(table);
+  table.Set(8, 1, kRed, 31);
+  table.Set(8, 1, kGreen, 0);
+  table.Set(8, 1, kBlue, 7);
+  EXPECT_EQ(files_.Bytes("puzzle.gb"), Expected(table, original));
+  EXPECT_EQ(run.Row(17).substr(0, 35), "Click a color to edit it           ");
+  EXPECT_EQ(run.Row(19), std::string(40, ' '));
+  EXPECT_EQ(run.screen().TextColor(), 15);
+  EXPECT_EQ(files_.open_files, 0);
+}
+
+TEST_F(PatchFlowTest, AFailedWriteIsReportedNotTakenForSuccess) {
+  files_.failing_write = 1;
+  ProgramRun run(files_, PatchScript("puzzle"));
+  EXPECT_EQ(run.Row(17), "Error:                                  ");
+  EXPECT_EQ(run.Row(19).substr(0, 37), "Rom can't be written  (Press any key)");
+}
+
+TEST_F(PatchFlowTest, TheUnchangedStartNameCannotBeOpened) {
+  ProgramRun run(files_, "type P\nkey Enter\n");
+  EXPECT_EQ(run.Row(17).substr(0, 38), "Error:" + std::string(32, ' '));
+  EXPECT_EQ(run.Row(19).substr(0, 34), "Rom doesn't exist  (Press any key)");
+  EXPECT_EQ(run.RowColors(17)[0], 4);
+  EXPECT_EQ(run.RowColors(19)[0], 15);
+}
+
+TEST_F(PatchFlowTest, AfterAnErrorAKeyRestoresTheStatusAndTheNameIsKept) {
+  ProgramRun run(files_, PatchScript("nothere") + "type x\n" + "type P\n");
+  EXPECT_EQ(run.Row(17).substr(0, 25), "Click a color to edit it ");
+  EXPECT_EQ(run.RowColors(17)[0], 7);
+  // The second prompt starts with the last normalised name.
+  EXPECT_EQ(run.Row(19).substr(0, 19), "GB Rom: NOTHERE.GB_");
+}
+
+TEST_F(PatchFlowTest, ARomWithoutAJumpIsRefusedAndLeftAlone) {
+  std::vector<std::uint8_t> rom = MakeRom(0x8000);
+  rom[0x101] = 0x18;
+  files_.Add("nojump.gb", rom);
+  ProgramRun run(files_, PatchScript("nojump") + "type x\n");
+  EXPECT_EQ(files_.Bytes("nojump.gb"), rom);
+  EXPECT_EQ(run.Row(17).substr(0, 28), "Click a color to edit it    ");
+  EXPECT_EQ(run.Row(19), std::string(40, ' '));
+  EXPECT_EQ(files_.open_files, 0);
+}
+
+TEST_F(PatchFlowTest, NoJumpMessageWaitsForAKey) {
+  files_.Add("tiny.gb", std::vector<std::uint8_t>(0x101, 0xC3));  // the jump lies past the end
+  ProgramRun run(files_, PatchScript("tiny"));
+  EXPECT_EQ(run.Row(17).substr(0, 40), "Error:" + std::string(34, ' '));
+  EXPECT_EQ(run.Row(19).substr(0, 33), "No jump at $0101  (Press any key)");
+}
+
+TEST_F(PatchFlowTest, AReadOnlyRomIsReportedAndLeftAlone) {
+  files_.Entry("puzzle.gb").writable = false;
+  const auto original = files_.Bytes("puzzle.gb");
+  ProgramRun run(files_, PatchScript("puzzle"));
+  EXPECT_EQ(run.Row(19).substr(0, 33), "Rom is read-only  (Press any key)");
+  EXPECT_EQ(files_.Bytes("puzzle.gb"), original);
+}
+
+TEST_F(PatchFlowTest, AFailedWriteInTheMiddleRestoresEveryByte) {
+  const auto original = files_.Bytes("puzzle.gb");
+  for (int failing = 1; failing <= 8; ++failing) {
+    MemoryFileSystem files;
+    files.Add("opcode.dat", Loader());
+    files.Add("puzzle.gb", original);
+    files.failing_write = failing;
+    ProgramRun run(files, PatchScript("puzzle") + "type x\n");
+    EXPECT_EQ(files.Bytes("puzzle.gb"), original) << "write " << failing;
+    EXPECT_EQ(run.Row(17).substr(0, 24), "Click a color to edit it") << "write " << failing;
+  }
+}
+
+TEST_F(PatchFlowTest, NoRoomToLengthenAShortRomKeepsItsLength) {
+  const auto short_rom = MakeRom(0x4000);
+  files_.Add("short.gb", short_rom);
+  files_.size_limit = 0x7000;
+  ProgramRun run(files_, PatchScript("short") + "type x\n" + PatchScript("puzzle", 8));
+  EXPECT_EQ(files_.Bytes("short.gb"), short_rom);
+  // The program goes on working: the next patch of a good ROM applies.
+  EXPECT_EQ(files_.Bytes("puzzle.gb")[0x143], 0x80);
+}
+
+TEST_F(PatchFlowTest, PatchingTwiceKeepsTheGamesOwnEntry) {
+  ProgramRun run(files_, PatchScript("puzzle") + EditColorScript(0, 0, 1, 2, 3) + PatchScript("puzzle", 9));
+  const auto& rom = files_.Bytes("puzzle.gb");
+  EXPECT_EQ(rom[0x7FCA], 0x50);
+  EXPECT_EQ(rom[0x7FCB], 0x01);
+  EXPECT_EQ(rom[0x7F00], (2 << 5 | 1) & 0xFF);
+}
+
+TEST_F(PatchFlowTest, ARomRemovedAfterTheProbeIsReportedMissing) {
+  files_.before_update_open = [this] { files_.Remove("puzzle.gb"); };
+  ProgramRun run(files_, PatchScript("puzzle"));
+  EXPECT_EQ(run.Row(19).substr(0, 34), "Rom doesn't exist  (Press any key)");
+}
+
+}  // namespace
+}  // namespace chromaforger

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "app/chromaforger.h"
+#include "support/memory_files.h"
+#include "support/program_run.h"
+
+namespace chromaforger {
+namespace {
+
+using test_support::Ending;
+using test_support::MemoryFileSystem;
+using test_support::ProgramRun;
+
+const std::string kFarewell = std::string(kFarewellTitle) + "\n" + kFarewellLine + "\n";
+
+TEST(StartUpTest, WithoutOpcodeDatTheProgramEndsInTextMode) {
+  MemoryFileSystem files;
+  ProgramRun run(files, "");
+  EXPECT_EQ(run.ending(), Ending::kProgramEnded);
+  EXPECT_EQ(run.exit_code(), 0);
+  EXPECT_EQ(run.platform().exit_code(), 0);
+  EXPECT_EQ(run.console(),
+            "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n");
+  EXPECT_FALSE(run.platform().in_graphics_mode());
+  EXPECT_TRUE(run.platform().mouse_routine().empty());  // the mouse was never called
+}
+
+TEST(StartUpTest, ADirectoryNamedOpcodeDatCountsAsMissing) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  files.Entry("opcode.dat").directory = true;
+  ProgramRun run(files, "");
+  EXPECT_EQ(run.ending(), Ending::kProgramEnded);
+  EXPECT_NE(run.console().find("opcode.dat not found"), std::string::npos);
+}
+
+TEST(StartUpTest, WithOpcodeDatTheEditorWaitsWithThePointerShown) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  ProgramRun run(files, "");
+  EXPECT_EQ(run.ending(), Ending::kScriptFinished);
+  EXPECT_EQ(run.console(), "Loading code...\n");
+  EXPECT_TRUE(run.platform().in_graphics_mode());
+  EXPECT_TRUE(run.platform().pointer_visible());
+  const std::string& shim = run.platform().mouse_routine();
+  ASSERT_EQ(shim.size(), 57u);
+  EXPECT_EQ(static_cast<std::uint8_t>(shim.front()), 0x55);
+  EXPECT_EQ(static_cast<std::uint8_t>(shim[29]), 0xCD);  // int 33h
+  EXPECT_EQ(static_cast<std::uint8_t>(shim.back()), 0x00);
+  EXPECT_EQ(files.open_files, 0);
+}
+
+TEST(QuitTest, EscAsksAndNResumesThenYSaysFarewell) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  ProgramRun run(files, "key Esc\nshot q\ntype n\nshot r\nkey Esc\ntype y\n");
+  EXPECT_EQ(run.ending(), Ending::kProgramEnded);
+  EXPECT_EQ(run.exit_code(), 0);
+  EXPECT_EQ(run.console(), "Loading code...\n" + kFarewell);
+  EXPECT_FALSE(run.platform().in_graphics_mode());
+}
+
+TEST(QuitTest, TheQuestionIgnoresEveryKeyButYAndN) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  std::vector<std::string> status;
+  const std::string script = "key Esc\ntype pq\nkey Esc Enter F1\nshot a\ntype N\nshot b\n";
+  std::istringstream input(script);
+  std::ostringstream console;
+  platform::HeadlessPlatform platform(files, std::get<0>(platform::ParseScript(input)), console);
+  platform.on_shot = [&](const platform::Screen& screen, const std::string&) {
+    std::string row;
+    for (int column = 1; column <= 30; ++column) row += static_cast<char>(screen.CellCharacter(17, column));
+    status.push_back(row);
+  };
+  EXPECT_THROW(RunChromaforger(platform), platform::ScriptFinished);
+  EXPECT_EQ(status, (std::vector<std::string>{"Sure you want to quit (Y/N)?  ",
+                                              "Click a color to edit it      "}));
+  EXPECT_EQ(platform.screen().TextColor(), 15);
+}
+
+TEST(MainLoopTest, LowerCasePStartsThePatchAndExtendedKeysAreIgnored) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  ProgramRun run(files, "key F10 Up Del\ntype p\n");
+  EXPECT_EQ(run.Row(19).substr(0, 13), "GB Rom: *.GB_");
+}
+
+TEST(MainLoopTest, AClickBelowTheGridsDoesNothingAndTheReadoutStays) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  ProgramRun run(files, "point 70 35\npoint 70 80\npress\n");
+  EXPECT_EQ(run.Row(14).substr(0, 21), "Palette: 3  Color: 3 ");
+  EXPECT_EQ(run.Row(17).substr(0, 24), "Click a color to edit it");
+  EXPECT_EQ(run.Row(19), std::string(40, ' '));
+}
+
+TEST(ColorEntryTest, AClickAndThreeValuesRecolourTheCellWithoutRedrawingIt) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  ProgramRun run(files, test_support::EditColorScript(12, 2, 31, 99, 7) + "point 2 100\n");
+  // SPR 4 colour 2 is attribute 191 + 4 * 12 + 2.
+  EXPECT_EQ(run.screen().PaletteRegister(241), (platform::Rgb6{62, 62, 14}));
+  EXPECT_EQ(run.screen().Pixel(44 + 25, 45), 241);
+  EXPECT_EQ(run.Row(17).substr(0, 31), "Click a color to edit it       ");
+  EXPECT_EQ(run.Row(19), std::string(40, ' '));
+}
+
+TEST(ColorEntryTest, EnterThreeTimesKeepsTheValuesAndEmptyFieldsGiveZero) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  ProgramRun run(files, "point 30 5\npress\nkey Enter Enter Enter\nrelease\npoint 30 15\npress\n"
+                        "key Backspace Backspace Enter Backspace Backspace\ntype 07\nkey Enter Enter\nrelease\n"
+                        "point 30 5\n");
+  EXPECT_EQ(run.screen().PaletteRegister(192), (platform::Rgb6{30, 30, 30}));  // BG 0 colour 1
+  EXPECT_EQ(run.screen().PaletteRegister(196), (platform::Rgb6{0, 14, 30}));   // BG 1 colour 1
+  EXPECT_EQ(run.Row(15).substr(0, 20), "R,G,B: 15 , 15 , 15 ");
+}
+
+TEST(ColorEntryTest, HoldingTheButtonStartsAnotherEntryForTheColourUnderThePointer) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  ProgramRun run(files, "point 30 5\npress\nkey Enter Enter Enter\npoint 50 5\ntype 1\n");
+  // The second entry is for BG 0 colour 2 and shows its red value, 23, with the 1 refused.
+  EXPECT_EQ(run.Row(19).substr(0, 21), "Red Value (0-31): 23#");
+  EXPECT_EQ(run.Row(14).substr(0, 21), "Palette: 0  Color: 2 ");
+}
+
+}  // namespace
+}  // namespace chromaforger

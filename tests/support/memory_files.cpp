@@ -1,0 +1,94 @@
+#include "support/memory_files.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/platform.h"
+
+namespace chromaforger::test_support {
+
+class MemoryHandle final : public platform::File {
+ public:
+  MemoryHandle(MemoryFileSystem& files, MemoryFile& file, bool writable)
+      : files_(files), file_(file), writable_(writable) {
+    ++files_.open_files;
+    ++files_.opens;
+  }
+  ~MemoryHandle() override { --files_.open_files; }
+
+  bool writable() const override { return writable_; }
+  bool SetPosition(std::uint64_t offset) override {
+    position_ = offset;
+    return true;
+  }
+  bool Read(std::span<std::uint8_t> bytes) override {
+    for (std::uint8_t& byte : bytes) {
+      byte = position_ < file_.bytes.size() ? file_.bytes[position_] : 0x00;
+      ++position_;
+    }
+    return true;
+  }
+  bool Write(std::span<const std::uint8_t> bytes) override {
+    ++files_.writes;
+    if (!writable_ || Faulty() || !Fits(position_ + bytes.size())) return false;
+    if (file_.bytes.size() < position_ + bytes.size()) file_.bytes.resize(position_ + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), file_.bytes.begin() + static_cast<std::ptrdiff_t>(position_));
+    position_ += bytes.size();
+    return true;
+  }
+  std::optional<std::uint64_t> Size() override { return file_.bytes.size(); }
+  bool Resize(std::uint64_t length) override {
+    if (!writable_ || !Fits(length)) return false;
+    file_.bytes.resize(length);
+    return true;
+  }
+  bool Flush() override { return true; }
+
+ private:
+  bool Faulty() {
+    if (!files_.failing_write) return false;
+    return files_.writes == *files_.failing_write ||
+           (files_.writes_keep_failing && files_.writes > *files_.failing_write);
+  }
+  bool Fits(std::uint64_t length) const {
+    return !files_.size_limit || length <= std::max<std::uint64_t>(*files_.size_limit, file_.bytes.size());
+  }
+
+  MemoryFileSystem& files_;
+  MemoryFile& file_;
+  bool writable_;
+  std::uint64_t position_ = 0;
+};
+
+void MemoryFileSystem::Add(std::string_view name, std::vector<std::uint8_t> bytes) {
+  files_[platform::UpperCase(name)] = MemoryFile{std::move(bytes)};
+}
+
+MemoryFile& MemoryFileSystem::Entry(std::string_view name) {
+  const auto found = files_.find(platform::UpperCase(name));
+  if (found == files_.end()) throw std::out_of_range("no file " + std::string(name));
+  return found->second;
+}
+
+bool MemoryFileSystem::Exists(std::string_view name) const {
+  return files_.contains(platform::UpperCase(name));
+}
+
+void MemoryFileSystem::Remove(std::string_view name) { files_.erase(platform::UpperCase(name)); }
+
+std::unique_ptr<platform::File> MemoryFileSystem::OpenForInput(std::string_view name) {
+  if (name.find_first_of("*?") != std::string_view::npos || !Exists(name)) return nullptr;
+  MemoryFile& file = Entry(name);
+  if (file.directory || !file.readable) return nullptr;
+  return std::make_unique<MemoryHandle>(*this, file, false);
+}
+
+std::unique_ptr<platform::File> MemoryFileSystem::OpenForUpdate(std::string_view name) {
+  if (before_update_open) before_update_open();
+  if (name.find_first_of("*?") != std::string_view::npos || !Exists(name)) return nullptr;
+  MemoryFile& file = Entry(name);
+  if (file.directory || !file.readable) return nullptr;
+  return std::make_unique<MemoryHandle>(*this, file, file.writable);
+}
+
+}  // namespace chromaforger::test_support

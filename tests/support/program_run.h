@@ -1,0 +1,51 @@
+// Runs the whole program in process on the headless backend against a script,
+// for tests that look at its screen, its console and its files.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/headless/headless_platform.h"
+
+namespace chromaforger::test_support {
+
+enum class Ending { kProgramEnded, kScriptFinished, kStalled };
+
+class ProgramRun {
+ public:
+  // Runs at once; the script uses the driver's line format.
+  ProgramRun(platform::FileSystem& files, const std::string& script);
+
+  Ending ending() const { return ending_; }
+  int exit_code() const { return exit_code_; }
+  int stalled_line() const { return stalled_line_; }
+  std::string console() const { return console_.str(); }
+  const platform::Screen& screen() const { return platform_->screen(); }
+  platform::HeadlessPlatform& platform() { return *platform_; }
+
+  // The characters of a text row (1-25) as code page 437 bytes; cells that
+  // nothing was printed into read as spaces.
+  std::string Row(int row) const;
+  // The attribute in which the row's characters were printed: the colour of
+  // the first glyph pixel of each cell, or -1 for a cell without one.
+  std::vector<int> RowColors(int row) const;
+
+ private:
+  std::ostringstream console_;
+  std::unique_ptr<platform::HeadlessPlatform> platform_;
+  Ending ending_ = Ending::kProgramEnded;
+  int exit_code_ = 0;
+  int stalled_line_ = 0;
+};
+
+// A ROM image of `size` bytes (0x00) with a jump to `entry` at 0x0100-0x0103.
+std::vector<std::uint8_t> MakeRom(std::size_t size, std::uint16_t entry = 0x0150);
+
+// Script lines that click the cell of a palette colour and type three values.
+std::string EditColorScript(int palette, int color, int red, int green, int blue);
+// Script lines that press P and type a ROM name (the field starts with the last name).
+std::string PatchScript(const std::string& typed_name, int characters_to_erase = 4);
+
+}  // namespace chromaforger::test_support
