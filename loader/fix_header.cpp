@@ -1,0 +1,88 @@
+// Build-time tool: turns the assembled demo image into a cartridge file.
+//
+//   fix_header IN OUT [CART_TYPE ROM_SIZE_CODE]
+//
+// With a cartridge type and ROM size code (0x0147, 0x0148) it writes them and pads
+// the file with 0xFF to 32 KiB << code. It then fills in the header checksum
+// (0x014D) and the global checksum (0x014E-0x014F), and refuses an image that
+// holds anything in the area the ROM patch writes (0x7F00-0x7FCB).
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kBankPair = 0x8000;
+constexpr std::size_t kCartType = 0x0147;
+constexpr std::size_t kRomSize = 0x0148;
+constexpr std::size_t kHeaderChecksum = 0x014D;
+constexpr std::size_t kGlobalChecksum = 0x014E;
+constexpr std::size_t kPatchAreaBegin = 0x7F00;
+constexpr std::size_t kPatchAreaEnd = 0x7FCC;
+
+std::uint8_t HeaderChecksum(const Bytes& rom) {
+  std::uint8_t x = 0;
+  for (std::size_t a = 0x0134; a <= 0x014C; ++a) {
+    x = static_cast<std::uint8_t>(x - rom[a] - 1);
+  }
+  return x;
+}
+
+std::uint16_t GlobalChecksum(const Bytes& rom) {
+  std::uint16_t sum = 0;
+  for (std::size_t a = 0; a < rom.size(); ++a) {
+    if (a != kGlobalChecksum && a != kGlobalChecksum + 1) {
+      sum = static_cast<std::uint16_t>(sum + rom[a]);
+    }
+  }
+  return sum;
+}
+
+bool PatchAreaFree(const Bytes& rom) {
+  return std::all_of(rom.begin() + kPatchAreaBegin, rom.begin() + kPatchAreaEnd,
+                     [](std::uint8_t b) { return b == 0; });
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "fix_header: " << message << '\n';
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 5) {
+    return Fail("usage: fix_header IN OUT [CART_TYPE ROM_SIZE_CODE]");
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  Bytes rom{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (rom.size() != kBankPair) {
+    return Fail(std::string("expected a 32 KiB image in ") + argv[1]);
+  }
+  if (!PatchAreaFree(rom)) {
+    return Fail("0x7F00-0x7FCB must stay zero for the ROM patch");
+  }
+  if (argc == 5) {
+    const auto size_code = std::stoul(argv[4], nullptr, 0);
+    if (size_code > 8) {
+      return Fail("ROM size code out of range");
+    }
+    rom[kCartType] = static_cast<std::uint8_t>(std::stoul(argv[3], nullptr, 0));
+    rom[kRomSize] = static_cast<std::uint8_t>(size_code);
+    rom.resize(kBankPair << size_code, 0xFF);
+  }
+  rom[kHeaderChecksum] = HeaderChecksum(rom);
+  const std::uint16_t global = GlobalChecksum(rom);
+  rom[kGlobalChecksum] = static_cast<std::uint8_t>(global >> 8);
+  rom[kGlobalChecksum + 1] = static_cast<std::uint8_t>(global & 0xFF);
+  std::ofstream out(argv[2], std::ios::binary);
+  out.write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+  return out ? EXIT_SUCCESS : Fail(std::string("cannot write ") + argv[2]);
+}
