@@ -1,0 +1,174 @@
+// The whole program through the chromaforger-script driver, as a user runs it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "support/driver_run.h"
+#include "support/unprivileged.h"
+
+namespace chromaforger {
+namespace {
+
+using test_support::DriverResult;
+using test_support::ReadFileBytes;
+using test_support::ReadFileText;
+using test_support::RunDriver;
+using test_support::SharedTempDir;
+using test_support::WriteFileBytes;
+
+constexpr const char* kFarewellStart = "Chromaforger v1.0";
+
+std::vector<std::uint8_t> LoaderBytes() {
+  std::vector<std::uint8_t> code(74);
+  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0x31 + 3 * i);
+  return code;
+}
+
+// A 32 KiB ROM whose entry jumps to 0x0150, with a recognisable pattern elsewhere.
+std::vector<std::uint8_t> PuzzleRom() {
+  std::vector<std::uint8_t> rom(0x8000);
+  for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
+  rom[0x100] = 0x00;
+  rom[0x101] = 0xC3;
+  rom[0x102] = 0x50;
+  rom[0x103] = 0x01;
+  return rom;
+}
+
+class DriverTest : public ::testing::Test {
+ protected:
+  DriverTest() {
+    WriteFileBytes(dir_.path() / "opcode.dat", LoaderBytes());
+    WriteFileBytes(dir_.path() / "puzzle.gb", PuzzleRom());
+  }
+  DriverResult Run(const std::string& script, bool unprivileged = false) {
+    return RunDriver(dir_.path(), script, {"--text", "screen.txt", "--png", "screen.png"}, unprivileged);
+  }
+  // Row r (1-25) of the text dump.
+  std::string Row(int row) {
+    const std::string text = ReadFileText(dir_.path() / "screen.txt");
+    std::size_t start = 0;
+    for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
+    return text.substr(start, text.find('\n', start) - start);
+  }
+  SharedTempDir dir_;
+};
+
+TEST_F(DriverTest, StartsTheEditorWhenOpcodeDatIsThere) {
+  const DriverResult result = Run("");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "Loading code...\n");
+  EXPECT_EQ(Row(1), "           ← Effective Palettes         ");
+  EXPECT_EQ(Row(23), "<P> Patch ROM   <Esc> Exit Chromaforger ");
+}
+
+TEST_F(DriverTest, EndsWithTwoLinesWhenOpcodeDatIsMissing) {
+  std::filesystem::remove(dir_.path() / "opcode.dat");
+  const DriverResult result = Run("key Esc\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output,
+            "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n");
+}
+
+TEST_F(DriverTest, HoverShowsTheReadout) {
+  Run("point 100 25\n");  // SPR 2, colour 0
+  EXPECT_EQ(Row(14), "Palette: 2 Color: 0                     ");
+  EXPECT_EQ(Row(15), "R,G,B: 0 , 0 , 0                        ");
+}
+
+TEST_F(DriverTest, AClickAndThreeValuesChangeTheCellsColour) {
+  Run("point 30 5\npress\nkey Backspace Backspace\ntype 31\nkey Enter\nkey Backspace Backspace\n"
+      "type 8\nkey Enter\nkey Backspace Backspace\nkey Enter\nrelease\npoint 30 5\n");
+  const auto image = test_support::ReadPng(dir_.path() / "screen.png");
+  // BG 0 colour 1 now holds 31, 8, 0: registers 62, 16, 0 widened to 8 bits.
+  EXPECT_EQ(image.At(15, 5), 0xFB4100u);
+  EXPECT_EQ(Row(15).substr(0, 18), "R,G,B: 31 , 8 , 0 ");
+}
+
+std::vector<std::uint8_t> ExpectedPuzzle(const std::vector<std::uint8_t>& block) {
+  std::vector<std::uint8_t> rom = PuzzleRom();
+  rom[0x102] = 0x80;
+  rom[0x103] = 0x7F;
+  rom[0x143] = 0x80;
+  const auto loader = LoaderBytes();
+  std::copy(loader.begin(), loader.end(), rom.begin() + 0x7F80);
+  rom[0x7FCA] = 0x50;
+  rom[0x7FCB] = 0x01;
+  std::copy(block.begin(), block.end(), rom.begin() + 0x7F00);
+  std::uint8_t header = 0;
+  for (int i = 0x134; i <= 0x14C; ++i) header = static_cast<std::uint8_t>(header - rom[i] - 1);
+  rom[0x14D] = header;
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < rom.size(); ++i) sum += (i == 0x14E || i == 0x14F) ? 0 : rom[i];
+  rom[0x14E] = static_cast<std::uint8_t>(sum >> 8);
+  rom[0x14F] = static_cast<std::uint8_t>(sum);
+  return rom;
+}
+
+TEST_F(DriverTest, PPatchesPuzzleWithExactlyTheExpectedBytes) {
+  const DriverResult result =
+      Run("type P\nkey Backspace Backspace Backspace Backspace\ntype puzzle\nkey Enter\n");
+  EXPECT_EQ(result.exit_code, 0);
+  std::vector<std::uint8_t> block;
+  for (int group = 0; group < 8; ++group) {
+    block.insert(block.end(), {0x00, 0x00, 0x00, 0x00, 0xEF, 0x3D, 0xEF, 0x3D,
+                               0xF7, 0x5E, 0xF7, 0x5E, 0xFF, 0x7F, 0xFF, 0x7F});
+  }
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "puzzle.gb"), ExpectedPuzzle(block));
+  EXPECT_EQ(Row(17), "Click a color to edit it                ");
+}
+
+TEST_F(DriverTest, AMissingRomIsReported) {
+  Run("type P\nkey Backspace Backspace Backspace Backspace\ntype nothere\nkey Enter\n");
+  EXPECT_EQ(Row(17), "Error:                                  ");
+  EXPECT_EQ(Row(19), "Rom doesn't exist  (Press any key)      ");
+}
+
+TEST_F(DriverTest, ARomWithoutAJumpIsReportedAndUntouched) {
+  std::vector<std::uint8_t> rom = PuzzleRom();
+  rom[0x101] = 0x00;
+  WriteFileBytes(dir_.path() / "nojump.gb", rom);
+  Run("type P\nkey Backspace Backspace Backspace Backspace\ntype NoJump\nkey Enter\n");
+  EXPECT_EQ(Row(19), "No jump at $0101  (Press any key)       ");
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "nojump.gb"), rom);
+}
+
+TEST_F(DriverTest, AReadOnlyRomIsReportedAndUntouched) {
+  const auto rom_path = dir_.path() / "puzzle.gb";
+  ASSERT_EQ(::chmod(rom_path.c_str(), 0444), 0);
+  // Root may write any file, so the driver runs as nobody there.
+  const DriverResult result =
+      Run("type P\nkey Backspace Backspace Backspace Backspace\ntype puzzle\nkey Enter\n", true);
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(Row(17), "Error:                                  ");
+  EXPECT_EQ(Row(19), "Rom is read-only  (Press any key)       ");
+  EXPECT_EQ(ReadFileBytes(rom_path), PuzzleRom());
+}
+
+TEST_F(DriverTest, EscNEscYSaysFarewellWithExitCodeZero) {
+  const DriverResult result = Run("key Esc\ntype N\nkey Esc\ntype Y\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output.rfind("Loading code...\n", 0), 0u);
+  EXPECT_NE(result.output.find(std::string("\n") + kFarewellStart), std::string::npos);
+  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 3);
+}
+
+struct ExitCase {
+  std::string script;
+  int exit_code;
+  std::string message;  // part of standard error
+};
+
+TEST_F(DriverTest, BadAndStalledScriptsEndWithTheirExitCodes) {
+  for (const ExitCase& c : {ExitCase{"point 1\n", 2, "script.txt:1:"},
+                            ExitCase{"# fine\nkey Nope\n", 2, "script.txt:2:"},
+                            ExitCase{"point 30 5\npress\n# the entry wants keys\npoint 40 5\n", 3,
+                                     "script.txt:4:"}}) {
+    const DriverResult result = Run(c.script);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.script;
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+  }
+}
+
+}  // namespace
+}  // namespace chromaforger
