@@ -1,0 +1,87 @@
+// The demo game as built, before any patch, and the harness's PNG output.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "emulator/gb_harness.h"
+#include "emulator/patch_session.h"
+
+namespace chromaforger {
+namespace {
+
+struct DemoBuild {
+  const char* name;
+  const char* path;
+  std::size_t size;
+  std::uint8_t cart_type;
+  std::uint8_t rom_size_code;
+};
+
+const DemoBuild kBuilds[] = {
+    {"RomOnly", CHROMAFORGER_DEMO_ROM, 0x8000, 0x00, 0x00},
+    {"Mbc5", CHROMAFORGER_DEMO_MBC5, 0x100000, 0x19, 0x05},
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DemoBuild& param, std::ostream* out) { *out << param.name; }
+
+class DemoBuildTest : public ::testing::TestWithParam<DemoBuild> {};
+
+TEST_P(DemoBuildTest, HeaderIsValidAndThePatchAreaFree) {
+  const RomBytes rom = ReadRom(GetParam().path);
+  ASSERT_EQ(rom.size(), GetParam().size);
+  EXPECT_EQ(rom[0x0100], 0x00);  // nop; jp start
+  EXPECT_EQ(rom[0x0101], 0xC3);
+  EXPECT_EQ(rom[0x0143], 0x00);
+  EXPECT_EQ(rom[0x0147], GetParam().cart_type);
+  EXPECT_EQ(rom[0x0148], GetParam().rom_size_code);
+  EXPECT_EQ(rom[0x014D], HeaderChecksumOf(rom));
+  EXPECT_EQ(rom[0x014E] << 8 | rom[0x014F], GlobalChecksumOf(rom));
+  EXPECT_TRUE(std::all_of(rom.begin() + 0x7F00, rom.begin() + 0x7FCC,
+                          [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST_P(DemoBuildTest, RunsAsADmgGameShowingFourShadesAndThreeSprites) {
+  GbHarness gb(GetParam().path);
+  gb.RunFrames(5);
+  EXPECT_FALSE(gb.ColorMode());
+  std::set<std::uint32_t> bands;
+  for (int band = 0; band < 4; ++band) {
+    bands.insert(gb.Frame().At(40 * band + 20, 136));
+  }
+  EXPECT_EQ(bands.size(), 4u) << "four distinct shades";
+  for (int shade = 1; shade < 4; ++shade) {
+    EXPECT_EQ(gb.Frame().At(20, 36 * shade), gb.Frame().At(40 * shade + 20, 136))
+        << "sprite in shade " << shade;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, DemoBuildTest, ::testing::ValuesIn(kBuilds),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(GbPngTest, WritesTheFramePixelForPixel) {
+  GbHarness gb(CHROMAFORGER_DEMO_ROM);
+  gb.RunFrames(5);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("cf-gb-frame-" + std::to_string(getpid()) + ".png");
+  WritePng(gb.Frame(), path);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
+  image.format = PNG_FORMAT_RGBA;  // byte order R, G, B, A: 0xAABBGGRR read little-endian
+  std::vector<std::uint32_t> read(PNG_IMAGE_SIZE(image) / 4);
+  ASSERT_NE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr), 0);
+  std::filesystem::remove(path);
+  ASSERT_EQ(image.width, 160u);
+  ASSERT_EQ(image.height, 144u);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    ASSERT_EQ(read[i] & 0xFFFFFF, gb.Frame().pixels[i] & 0xFFFFFF) << "pixel " << i;
+  }
+}
+
+}  // namespace
+}  // namespace chromaforger
