@@ -1,0 +1,62 @@
+// The desktop backend: the screen in a window, the keyboard and the mouse through
+// SDL, and the text console on standard output.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sdl/key_queue.h"
+#include "platform/sdl/pointer_tracker.h"
+#include "platform/sdl/window_view.h"
+
+namespace chromaforger::platform {
+
+class SdlPlatform final : public Platform {
+ public:
+  explicit SdlPlatform(FileSystem& files) : Platform(files) {}
+  ~SdlPlatform() override;
+
+  // Gives time back only when nothing happened since the last call: it shows
+  // a changed frame when one is due and then waits for the next event.
+  std::string ReadKey() override;
+  void CallMouseDriver(const std::string& routine, MouseDriverRegisters& registers) override;
+  void EndProgram(int exit_code) override;
+
+ protected:
+  void WriteConsole(std::string_view text) override;
+  void OnEnterGraphicsMode() override;
+  void OnLeaveGraphicsMode() override;
+
+ private:
+  // Takes every waiting event; returns whether there was any.
+  bool HandlePendingEvents();
+  void HandleEvent(const SDL_Event& event);
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void HandleWindowEvent(const SDL_WindowEvent& window);
+  void WaitForEvent();
+  // Shows the screen when it changed and the last frame is a refresh old.
+  void PresentIfDue();
+  bool FramePending() const;
+  // Started without a terminal, the console's lines would go unseen: show them in a box.
+  void ShowUnseenConsole();
+
+  WindowView view_;
+  KeyQueue keys_;
+  PointerTracker pointer_;
+  // The routine the program hands to the driver, kept as data.
+  std::string mouse_routine_;
+  // Text typed while the left Alt key is held belongs to a shortcut, not to the program.
+  bool alt_text_ = false;
+  bool frame_invalid_ = true;
+  std::uint64_t presented_version_ = 0;
+  Uint64 last_present_ = 0;
+  bool has_presented_ = false;
+  Uint32 refresh_interval_ = 17;
+  bool window_opened_ = false;
+  std::string console_text_;
+};
+
+}  // namespace chromaforger::platform
