@@ -60,7 +60,9 @@ TEST_F(EditorTest, TextsStandWhereTheyBelongInTheirColours) {
     EXPECT_EQ(row.substr(line.column - 1, line.text.size()), line.text) << "row " << line.row;
     const std::vector<int> colors = run.RowColors(line.row);
     for (std::size_t i = 0; i < line.text.size(); ++i) {
-      if (line.text[i] != ' ') EXPECT_EQ(colors[line.column - 1 + i], line.color) << "row " << line.row;
+      if (line.text[i] != ' ') {
+        EXPECT_EQ(colors[line.column - 1 + i], line.color) << "row " << line.row;
+      }
     }
   }
   for (int row : {2, 10, 11, 13, 14, 15, 16, 18, 19, 20, 21, 22, 24, 25}) {

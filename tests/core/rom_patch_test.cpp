@@ -73,7 +73,9 @@ TEST(RomPatchTest, WritesEveryPatchedByteAndNothingElseButTheChecksums) {
   for (std::size_t i = 0; i < rom.size(); ++i) {
     const bool written = (i >= 0x102 && i <= 0x103) || i == 0x143 || (i >= 0x14D && i <= 0x14F) ||
                          (i >= 0x7F00 && i < 0x7FCC);
-    if (!written) ASSERT_EQ(patched[i], rom[i]) << "offset " << i;
+    if (!written) {
+      ASSERT_EQ(patched[i], rom[i]) << "offset " << i;
+    }
   }
 }
 
@@ -91,10 +93,10 @@ TEST(RomPatchTest, ChecksumsMatchTheHeaderAndTheWholeFile) {
 }
 
 TEST(RomPatchTest, AnyOldColourFlagBecomesExactly0x80) {
-  for (std::uint8_t flag : {0x00, 0x80, 0xC0, 0x84}) {
+  for (int flag : {0x00, 0x80, 0xC0, 0x84}) {
     std::vector<std::uint8_t> rom = MakeRom(0x8000);
-    rom[0x143] = flag;
-    EXPECT_EQ(Patched(rom, DefaultTable())[0x143], 0x80) << int{flag};
+    rom[0x143] = static_cast<std::uint8_t>(flag);
+    EXPECT_EQ(Patched(rom, DefaultTable())[0x143], 0x80) << flag;
   }
 }
 
@@ -107,7 +109,9 @@ TEST(RomPatchTest, PatchingTwiceKeepsTheGamesOwnEntryAndChangesOnlyThePalettes) 
   EXPECT_EQ(Slice(twice, 0x0102, 2), (std::vector<std::uint8_t>{0x80, 0x7F}));
   for (std::size_t i = 0; i < once.size(); ++i) {
     const bool may_differ = (i >= 0x7F00 && i < 0x7F80) || (i >= 0x14D && i <= 0x14F);
-    if (!may_differ) ASSERT_EQ(twice[i], once[i]) << "offset " << i;
+    if (!may_differ) {
+      ASSERT_EQ(twice[i], once[i]) << "offset " << i;
+    }
   }
   EXPECT_NE(Slice(twice, 0x7F00, 128), Slice(once, 0x7F00, 128));
 }
