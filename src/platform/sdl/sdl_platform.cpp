@@ -12,8 +12,8 @@
 namespace chromaforger::platform {
 namespace {
 
-// The longest wait for an event while the screen has nothing new to show. SDL's
-// own signal handler ends the wait early for SIGINT and SIGTERM.
+// The longest wait for an event while the screen has nothing new to show; events
+// end it early, SIGINT and SIGTERM among them (see CloseSignals).
 constexpr int kIdleWaitMs = 500;
 constexpr const char* kTitle = "Chromaforger";
 
@@ -33,6 +33,8 @@ void SdlPlatform::WriteConsole(std::string_view text) {
 
 void SdlPlatform::OnEnterGraphicsMode() {
   std::string error;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  close_signals_.Block();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
   } else {
@@ -42,6 +44,7 @@ void SdlPlatform::OnEnterGraphicsMode() {
     std::fprintf(stderr, "chromaforger: cannot open the window: %s\n", error.c_str());
     std::exit(EXIT_FAILURE);
   }
+  close_signals_.Start();
   window_opened_ = true;
   refresh_interval_ = view_.RefreshInterval();
   frame_invalid_ = true;
@@ -50,6 +53,7 @@ void SdlPlatform::OnEnterGraphicsMode() {
 }
 
 void SdlPlatform::OnLeaveGraphicsMode() {
+  close_signals_.Stop();
   view_.Close();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/close_signals.h"
 #include "platform/sdl/key_queue.h"
 #include "platform/sdl/pointer_tracker.h"
 #include "platform/sdl/window_view.h"
@@ -43,6 +44,7 @@ class SdlPlatform final : public Platform {
   // Started without a terminal, the console's lines would go unseen: show them in a box.
   void ShowUnseenConsole();
 
+  CloseSignals close_signals_;
   WindowView view_;
   KeyQueue keys_;
   PointerTracker pointer_;

@@ -1,0 +1,143 @@
+// Where the picture lies in the window, the mouse driver's readings of the
+// pointer over it, and the arrow pointer's image.
+#include <gtest/gtest.h>
+
+#include "platform/sdl/picture_layout.h"
+#include "platform/sdl/pointer_arrow.h"
+#include "platform/sdl/pointer_tracker.h"
+
+namespace chromaforger::platform {
+namespace {
+
+struct FitCase {
+  PixelSize output;
+  PixelRect picture;
+  PixelSize factors;
+};
+
+class FitPictureTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitPictureTest, CentresTheLargest4By3PictureAndEnlargesByWholeFactorsAtLeastAsLarge) {
+  const FitCase& c = GetParam();
+  EXPECT_EQ(FitPicture(c.output), c.picture);
+  EXPECT_EQ(PrescaleFactors(c.picture), c.factors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FitPictureTest,
+    ::testing::Values(FitCase{{960, 720}, {0, 0, 960, 720}, {3, 4}},
+                      FitCase{{1600, 1200}, {0, 0, 1600, 1200}, {5, 6}},
+                      FitCase{{1920, 1080}, {240, 0, 1440, 1080}, {5, 6}},  // bars left and right
+                      FitCase{{800, 1000}, {0, 200, 800, 600}, {3, 3}},    // bars above and below
+                      FitCase{{1001, 751}, {0, 0, 1001, 750}, {4, 4}},
+                      FitCase{{320, 240}, {0, 0, 320, 240}, {1, 2}},
+                      FitCase{{100, 50}, {17, 0, 66, 49}, {1, 1}}));
+
+TEST(DefaultWindowSizeTest, Is960By720UnlessTheDesktopIsSmaller) {
+  EXPECT_EQ(DefaultWindowSize({1920, 1032}), (PixelSize{960, 720}));
+  EXPECT_EQ(DefaultWindowSize({960, 720}), (PixelSize{960, 720}));
+  EXPECT_EQ(DefaultWindowSize({1024, 552}), (PixelSize{736, 552}));
+  EXPECT_EQ(DefaultWindowSize({800, 700}), (PixelSize{800, 600}));
+}
+
+struct PositionCase {
+  double x;
+  double y;
+  DriverPosition expected;
+};
+
+class PositionTest : public ::testing::TestWithParam<PositionCase> {};
+
+// A 960 x 720 picture behind a 160-pixel bar: a screen pixel is 3 x 3.6 pixels.
+TEST_P(PositionTest, GivesHalfColumnsAndRowsClampedToThePicture) {
+  const PositionCase& c = GetParam();
+  EXPECT_EQ(PositionInPicture({160, 0, 960, 720}, c.x, c.y), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, PositionTest,
+    ::testing::Values(PositionCase{160.5, 0.5, {0, 0}},
+                      PositionCase{161.5, 1.5, {1, 0}},    // right half of column 0
+                      PositionCase{163.5, 3.5, {2, 0}},    // column 1
+                      PositionCase{160 + 3 * 100 + 1.5, 3.6 * 50 + 1.8, {201, 50}},
+                      PositionCase{1119.5, 719.5, {639, 199}},
+                      PositionCase{10.0, 300.0, {0, 83}},       // left bar
+                      PositionCase{1270.0, -20.0, {639, 0}},    // right bar, above the window
+                      PositionCase{600.0, 5000.0, {293, 199}}));
+
+TEST(PointerTrackerTest, ReadsTheMiddleOfTheScreenBeforeThePointerEverMoved) {
+  PointerTracker pointer;
+  const PointerReading reading = pointer.Read();
+  EXPECT_EQ(reading.buttons, 0);
+  EXPECT_EQ(reading.position, (DriverPosition{320, 100}));
+}
+
+TEST(PointerTrackerTest, HeldButtonReadsDownOnEveryReadUntilReleased) {
+  PointerTracker pointer;
+  pointer.PressLeft({100, 40});
+  pointer.MoveTo({120, 42});
+  EXPECT_EQ(pointer.Read().buttons, 1);
+  const PointerReading held = pointer.Read();
+  EXPECT_EQ(held.buttons, 1);
+  EXPECT_EQ(held.position, (DriverPosition{120, 42}));
+  pointer.ReleaseLeft({122, 43});
+  const PointerReading released = pointer.Read();
+  EXPECT_EQ(released.buttons, 0);
+  EXPECT_EQ(released.position, (DriverPosition{122, 43}));
+}
+
+TEST(PointerTrackerTest, ClickBetweenTwoReadsIsReportedOnceWhereItWasPressed) {
+  PointerTracker pointer;
+  pointer.MoveTo({50, 10});
+  pointer.PressLeft({60, 12});
+  pointer.ReleaseLeft({60, 12});
+  pointer.MoveTo({300, 150});
+  const PointerReading click = pointer.Read();
+  EXPECT_EQ(click.buttons, 1);
+  EXPECT_EQ(click.position, (DriverPosition{60, 12}));
+  const PointerReading after = pointer.Read();
+  EXPECT_EQ(after.buttons, 0);
+  EXPECT_EQ(after.position, (DriverPosition{300, 150}));
+}
+
+bool BitSet(const std::vector<Uint8>& bits, int width, int x, int y) {
+  return (bits[static_cast<std::size_t>(y * (width / 8) + x / 8)] & (0x80 >> (x % 8))) != 0;
+}
+
+TEST(ArrowTest, IsTheDriverArrowWhiteInsideABlackOutline) {
+  const ArrowImage arrow = MakeArrowImage(1.0, 1.0);
+  ASSERT_EQ(arrow.width, 16);
+  ASSERT_EQ(arrow.height, 16);
+  // The tip and the left edge are outline; inside them the arrow is white.
+  EXPECT_TRUE(BitSet(arrow.mask, 16, 0, 0) && BitSet(arrow.data, 16, 0, 0));
+  EXPECT_TRUE(BitSet(arrow.mask, 16, 0, 8) && BitSet(arrow.data, 16, 0, 8));
+  EXPECT_TRUE(BitSet(arrow.mask, 16, 1, 8) && !BitSet(arrow.data, 16, 1, 8));
+  EXPECT_TRUE(BitSet(arrow.mask, 16, 8, 8) && !BitSet(arrow.data, 16, 8, 8));
+  EXPECT_TRUE(BitSet(arrow.mask, 16, 9, 8) && BitSet(arrow.data, 16, 9, 8));
+  // Right of the outline and under the tail nothing is drawn.
+  EXPECT_FALSE(BitSet(arrow.mask, 16, 10, 8));
+  EXPECT_FALSE(BitSet(arrow.mask, 16, 15, 0));
+  EXPECT_FALSE(BitSet(arrow.mask, 16, 0, 15));
+}
+
+TEST(ArrowTest, GrowsWithTheScreenPixelsAndKeepsItsShape) {
+  const double pixel_width = 3.0;
+  const double pixel_height = 3.6;
+  const ArrowImage arrow = MakeArrowImage(pixel_width, pixel_height);
+  ASSERT_EQ(arrow.width, 48);
+  ASSERT_EQ(arrow.height, 58);
+  for (int y = 0; y < arrow.height; ++y) {
+    for (int x = 0; x < arrow.width; ++x) {
+      const int column = static_cast<int>(x / pixel_width);
+      const int row = static_cast<int>(y / pixel_height);
+      const bool opaque = row < 16 && ArrowOpaque(column, row);
+      ASSERT_EQ(BitSet(arrow.mask, arrow.width, x, y), opaque) << x << "," << y;
+      if (opaque) {
+        ASSERT_EQ(BitSet(arrow.data, arrow.width, x, y), !ArrowWhite(column, row));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chromaforger::platform
