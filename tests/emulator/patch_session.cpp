@@ -31,12 +31,14 @@ std::string Quoted(const std::filesystem::path& path) { return "'" + path.string
 
 }  // namespace
 
+// The mouse is not read while the values are typed, so the release follows them.
 std::string EditLines(const ColorEdit& edit) {
   std::ostringstream lines;
-  lines << "point " << CellPointX(edit) << ' ' << CellPointY(edit) << "\npress\nrelease\n";
+  lines << "point " << CellPointX(edit) << ' ' << CellPointY(edit) << "\npress\n";
   for (int value : {edit.rgb.red, edit.rgb.green, edit.rgb.blue}) {
     lines << "key Backspace Backspace\ntype " << value << "\nkey Enter\n";
   }
+  lines << "release\n";
   return lines.str();
 }
 
