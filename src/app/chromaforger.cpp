@@ -15,7 +15,7 @@
 namespace chromaforger {
 namespace {
 
-const std::string kEscKey(1, 27);
+constexpr std::string_view kEscKey = "\x1b";
 
 // The state that the whole run shares.
 struct Program {

@@ -7,14 +7,11 @@
 
 namespace chromaforger {
 
-// While armed, a failing file step has no further effect, sets ProbeFlag to 1,
-// and the routine goes on with its next step. The start-up probe arms it and
-// nothing disarms it.
+// A failing file step has no further effect, sets ProbeFlag to 1, and the
+// routine goes on with its next step. Every file step of the program runs
+// under it, from the start-up probe on.
 class FailureTrap {
  public:
-  void Arm() { armed_ = true; }
-  bool armed() const { return armed_; }
-
   // Takes the outcome of one file step and passes it on; a failure is absorbed.
   bool Step(bool succeeded) {
     if (!succeeded) ProbeFlag = 1;
@@ -23,9 +20,6 @@ class FailureTrap {
 
   // 0 after a probe whose open succeeded, 1 after a failed open or any absorbed failure.
   float ProbeFlag = 0;
-
- private:
-  bool armed_ = false;
 };
 
 // Whether `name` can be opened for reading: 0 when it can, 1 when it cannot.
