@@ -73,8 +73,10 @@ TEST(TextKeysTest, KeepsPrintableAsciiInOrderAndDropsTheRest) {
   using Keys = std::vector<std::string>;
   EXPECT_EQ(KeysFromText("a"), Keys{"a"});
   EXPECT_EQ(KeysFromText(" ~"), (Keys{" ", "~"}));
-  EXPECT_EQ(KeysFromText("a\xC3\xA9" "b"), (Keys{"a", "b"}));  // é between them
-  EXPECT_EQ(KeysFromText("\xE2\x82\xAC"), Keys{});               // €
+  EXPECT_EQ(KeysFromText("a\xC3\xA9"
+                         "b"),
+            (Keys{"a", "b"}));                      // é between them
+  EXPECT_EQ(KeysFromText("\xE2\x82\xAC"), Keys{});  // €
   EXPECT_EQ(KeysFromText("\x7F\t"), Keys{});
 }
 

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitCase{{960, 720}, {0, 0, 960, 720}, {3, 4}},
                       FitCase{{1600, 1200}, {0, 0, 1600, 1200}, {5, 6}},
                       FitCase{{1920, 1080}, {240, 0, 1440, 1080}, {5, 6}},  // bars left and right
-                      FitCase{{800, 1000}, {0, 200, 800, 600}, {3, 3}},    // bars above and below
+                      FitCase{{800, 1000}, {0, 200, 800, 600}, {3, 3}},     // bars above and below
                       FitCase{{1001, 751}, {0, 0, 1001, 750}, {4, 4}},
                       FitCase{{320, 240}, {0, 0, 320, 240}, {1, 2}},
                       FitCase{{100, 50}, {17, 0, 66, 49}, {1, 1}}));
@@ -57,12 +57,12 @@ TEST_P(PositionTest, GivesHalfColumnsAndRowsClampedToThePicture) {
 INSTANTIATE_TEST_SUITE_P(
     Points, PositionTest,
     ::testing::Values(PositionCase{160.5, 0.5, {0, 0}},
-                      PositionCase{161.5, 1.5, {1, 0}},    // right half of column 0
-                      PositionCase{163.5, 3.5, {2, 0}},    // column 1
+                      PositionCase{161.5, 1.5, {1, 0}},  // right half of column 0
+                      PositionCase{163.5, 3.5, {2, 0}},  // column 1
                       PositionCase{160 + 3 * 100 + 1.5, 3.6 * 50 + 1.8, {201, 50}},
                       PositionCase{1119.5, 719.5, {639, 199}},
-                      PositionCase{10.0, 300.0, {0, 83}},       // left bar
-                      PositionCase{1270.0, -20.0, {639, 0}},    // right bar, above the window
+                      PositionCase{10.0, 300.0, {0, 83}},     // left bar
+                      PositionCase{1270.0, -20.0, {639, 0}},  // right bar, above the window
                       PositionCase{600.0, 5000.0, {293, 199}}));
 
 TEST(PointerTrackerTest, ReadsTheMiddleOfTheScreenBeforeThePointerEverMoved) {

@@ -11,7 +11,14 @@ CloseSignals::CloseSignals() {
   sigaddset(&signals_, SIGTERM);
 }
 
-void CloseSignals::Block() { pthread_sigmask(SIG_BLOCK, &signals_, nullptr); }
+void CloseSignals::Block() {
+  pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+  // An ignored signal is dropped before sigwait could take it.
+  struct sigaction taken {};
+  taken.sa_handler = SIG_DFL;
+  sigaction(SIGINT, &taken, &previous_interrupt_);
+  sigaction(SIGTERM, &taken, &previous_terminate_);
+}
 
 void CloseSignals::Start() {
   stopping_ = false;
@@ -35,6 +42,8 @@ void CloseSignals::Stop() {
     pthread_kill(watcher_.native_handle(), SIGTERM);
     watcher_.join();
   }
+  sigaction(SIGINT, &previous_interrupt_, nullptr);
+  sigaction(SIGTERM, &previous_terminate_, nullptr);
   pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
 }
 

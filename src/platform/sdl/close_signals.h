@@ -16,7 +16,8 @@ class CloseSignals {
   CloseSignals(const CloseSignals&) = delete;
   CloseSignals& operator=(const CloseSignals&) = delete;
 
-  // Holds the signals back from every thread started from now on, SDL's included.
+  // Holds the signals back from every thread started from now on, SDL's included,
+  // and takes them even where they were inherited as ignored.
   void Block();
   // Starts turning held-back signals into events; SDL's event queue must be running.
   void Start();
@@ -27,6 +28,9 @@ class CloseSignals {
   void Watch();
 
   sigset_t signals_{};
+  // What the signals did before: a program started in the background inherits them ignored.
+  struct sigaction previous_interrupt_ {};
+  struct sigaction previous_terminate_ {};
   std::thread watcher_;
   std::atomic<bool> stopping_{false};
 };

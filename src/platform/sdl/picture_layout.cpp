@@ -35,7 +35,9 @@ PixelRect FitPicture(PixelSize output) {
 }
 
 PixelSize PrescaleFactors(const PixelRect& picture) {
-  const auto factor = [](int length, int pixels) { return std::max(1, (length + pixels - 1) / pixels); };
+  const auto factor = [](int length, int pixels) {
+    return std::max(1, (length + pixels - 1) / pixels);
+  };
   return {factor(picture.width, kScreenWidth), factor(picture.height, kScreenHeight)};
 }
 

@@ -16,9 +16,8 @@ void PointerTracker::ReleaseLeft(DriverPosition position) {
 
 PointerReading PointerTracker::Read() {
   const bool missed_click = !left_down_ && presses_unread_ > 0;
-  const PointerReading reading{
-      static_cast<std::int16_t>(left_down_ || missed_click ? 1 : 0),
-      missed_click ? press_position_ : position_};
+  const PointerReading reading{static_cast<std::int16_t>(left_down_ || missed_click ? 1 : 0),
+                               missed_click ? press_position_ : position_};
   presses_unread_ = 0;
   return reading;
 }

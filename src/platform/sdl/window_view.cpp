@@ -91,7 +91,8 @@ void WindowView::RebuildPointer() {
   SDL_GetWindowSize(window_, &window_width, &window_height);
   if (picture_.width <= 0 || output_.width <= 0 || output_.height <= 0) return;
   // The cursor is drawn in window units, which differ from output pixels on high-DPI screens.
-  const double pixel_width = picture_.width * (double{1} * window_width / output_.width) / kScreenWidth;
+  const double pixel_width =
+      picture_.width * (double{1} * window_width / output_.width) / kScreenWidth;
   const double pixel_height =
       picture_.height * (double{1} * window_height / output_.height) / kScreenHeight;
   const ArrowImage image = MakeArrowImage(pixel_width, pixel_height);

@@ -1,0 +1,178 @@
+#include "desktop/x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace chromaforger::test_support {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string RunCapture(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::array<char, 256> buffer{};
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+    output += buffer.data();
+  }
+  pclose(pipe);
+  return output;
+}
+
+// Xvfb writes the display number it chose to the pipe once it accepts clients.
+std::string ReadDisplayNumber(int fd) {
+  std::string number;
+  char c = 0;
+  while (read(fd, &c, 1) == 1 && c != '\n') number += c;
+  return number;
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  server_ = fork();
+  if (server_ == 0) {
+    close(fds[0]);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  const std::string number = server_ > 0 ? ReadDisplayNumber(fds[0]) : "";
+  close(fds[0]);
+  if (number.empty()) return;
+  name_ = ":" + number;
+  display_ = XOpenDisplay(name_.c_str());
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  if (server_ > 0) {
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
+  }
+}
+
+std::string VirtualDisplay::Xdotool(const std::string& arguments) const {
+  return RunCapture("DISPLAY=" + name_ + " timeout 20 xdotool " + arguments);
+}
+
+std::optional<Window> VirtualDisplay::FindWindow(const std::string& title) const {
+  const std::string found = Xdotool("search --sync --onlyvisible --name '^" + title + "$'");
+  if (found.empty()) return std::nullopt;
+  return static_cast<Window>(std::stoul(found));
+}
+
+ScreenRect VirtualDisplay::Geometry(Window window) const {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+Screenshot VirtualDisplay::Capture(const ScreenRect& rect) const {
+  Screenshot shot{rect.width, rect.height, {}};
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x, rect.y,
+                            static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return shot;
+  shot.pixels.reserve(static_cast<std::size_t>(rect.width * rect.height));
+  for (int y = 0; y < rect.height; ++y) {
+    for (int x = 0; x < rect.width; ++x) {
+      shot.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    }
+  }
+  XDestroyImage(image);
+  return shot;
+}
+
+void VirtualDisplay::RequestClose(Window window) const {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem::path& folder,
+                               const std::string& display)
+    : folder_(folder) {
+  pid_ = fork();
+  if (pid_ != 0) return;
+  if (chdir(folder.c_str()) != 0) _exit(127);
+  const int input = open("/dev/null", O_RDONLY);
+  const int output = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(input, STDIN_FILENO);
+  dup2(output, STDOUT_FILENO);
+  dup2(errors, STDERR_FILENO);
+  if (display.empty()) {
+    unsetenv("DISPLAY");
+  } else {
+    setenv("DISPLAY", display.c_str(), 1);
+  }
+  // The software renderer draws the same pixels everywhere.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+ProgramProcess::~ProgramProcess() {
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void ProgramProcess::Signal(int signal_number) const { kill(pid_, signal_number); }
+
+bool ProgramProcess::running() {
+  if (status_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  return !status_;
+}
+
+std::optional<int> ProgramProcess::WaitForExit(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+  if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
+  return WEXITSTATUS(*status_);
+}
+
+std::string ProgramProcess::Output() const { return ReadText(folder_ / "stdout.txt"); }
+std::string ProgramProcess::Errors() const { return ReadText(folder_ / "stderr.txt"); }
+
+}  // namespace chromaforger::test_support

@@ -1,0 +1,82 @@
+// A private X display for tests of the desktop program: a fresh Xvfb server,
+// screenshots, xdotool for the user's hands, and the program as a child process.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chromaforger::test_support {
+
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// A part of the X screen as 0xRRGGBB pixels.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+class VirtualDisplay {
+ public:
+  // Starts Xvfb at 1280 x 1024 on a display number it picks itself.
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  const std::string& name() const { return name_; }
+
+  // Runs xdotool with `arguments` (shell words) on this display; its standard output.
+  std::string Xdotool(const std::string& arguments) const;
+  // The first top-level window with exactly this title, waiting up to 10 s.
+  std::optional<Window> FindWindow(const std::string& title) const;
+  ScreenRect Geometry(Window window) const;
+  Screenshot Capture(const ScreenRect& rect) const;
+  // What the window manager's close button sends.
+  void RequestClose(Window window) const;
+
+ private:
+  pid_t server_ = -1;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+// The program started in `folder` on `display`, with standard input from
+// /dev/null and standard output and error into files there.
+class ProgramProcess {
+ public:
+  ProgramProcess(const std::string& program, const std::filesystem::path& folder,
+                 const std::string& display);
+  ~ProgramProcess();
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void Signal(int signal_number) const;
+  // The exit code, or nullopt when it has not ended within `limit` (or was killed).
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+  bool running();
+  std::string Output() const;
+  std::string Errors() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::filesystem::path folder_;
+};
+
+}  // namespace chromaforger::test_support
