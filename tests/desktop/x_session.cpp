@@ -143,8 +143,15 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
   } else {
     setenv("DISPLAY", display.c_str(), 1);
   }
-  // The software renderer draws the same pixels everywhere.
+  // The software renderer draws the same pixels everywhere; it shows them without
+  // a GL driver, which would leave allocations behind for LeakSanitizer.
   setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  const char* leak_options = getenv("LSAN_OPTIONS");
+  const std::string suppressions =
+      std::string(leak_options != nullptr ? leak_options : "") + ":suppressions=" +
+      CHROMAFORGER_DESKTOP_LEAK_SUPPRESSIONS;
+  setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
   execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
