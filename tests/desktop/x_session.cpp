@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,8 @@ VirtualDisplay::VirtualDisplay() {
   if (pipe(fds) != 0) return;
   server_ = fork();
   if (server_ == 0) {
+    // A test that dies leaves no server behind.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(fds[0]);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDOUT_FILENO);
@@ -131,6 +134,7 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
     : folder_(folder) {
   pid_ = fork();
   if (pid_ != 0) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (chdir(folder.c_str()) != 0) _exit(127);
   const int input = open("/dev/null", O_RDONLY);
   const int output = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
