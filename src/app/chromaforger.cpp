@@ -15,8 +15,6 @@
 namespace chromaforger {
 namespace {
 
-constexpr std::string_view kEscKey = "\x1b";
-
 // The state that the whole run shares.
 struct Program {
   explicit Program(platform::Platform& host) : platform(host) {}
@@ -75,8 +73,11 @@ bool AskToQuit(Program& program) {
   platform.PlaceCursor(kStatusRow, 1);
   platform.SetTextColor(kColorRed);
   platform.PrintLine("Sure you want to quit (Y/N)?");
+  // Closing the window again answers the question.
+  platform.SetCloseKey("Y");
   while (program.last_key != "Y" && program.last_key != "N") ReadLastKey(program);
   if (program.last_key == "Y") return true;
+  platform.SetCloseKey(std::string(platform::kEscapeKey));
   platform.PlaceCursor(kStatusRow, 1);
   platform.SetTextColor(kColorGrey);
   platform.PrintLine("Click a color to edit it      ");
@@ -106,7 +107,7 @@ int RunChromaforger(platform::Platform& platform) {
   }
   StartEditor(program);
   do {
-    while (program.last_key != kEscKey) RunPass(program);
+    while (program.last_key != platform::kEscapeKey) RunPass(program);
   } while (!AskToQuit(program));
   return ShutDown(platform);
 }

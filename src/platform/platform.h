@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/screen.h"
@@ -20,6 +21,8 @@ struct MouseDriverRegisters {
   std::int16_t cx = 0;
   std::int16_t dx = 0;
 };
+
+inline constexpr std::string_view kEscapeKey = "\x1b";
 
 // Mouse driver functions the program calls.
 inline constexpr std::int16_t kShowPointer = 1;
@@ -74,6 +77,11 @@ class Platform {
 
   FileSystem& files() { return files_; }
 
+  // What a request to close the window types: Esc, which brings up the quit
+  // question, or the question's answer while it shows.
+  void SetCloseKey(std::string key) { close_key_ = std::move(key); }
+  const std::string& close_key() const { return close_key_; }
+
   // Ends the program with an exit code; the caller returns right after.
   virtual void EndProgram(int exit_code) = 0;
 
@@ -89,6 +97,7 @@ class Platform {
   FileSystem& files_;
   Screen screen_;
   bool in_graphics_mode_ = false;
+  std::string close_key_{kEscapeKey};
 };
 
 }  // namespace chromaforger::platform

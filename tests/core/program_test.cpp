@@ -79,6 +79,20 @@ TEST(QuitTest, TheQuestionIgnoresEveryKeyButYAndN) {
   EXPECT_EQ(platform.screen().TextColor(), 15);
 }
 
+TEST(QuitTest, ClosingTheWindowAnswersYesOnlyWhileTheQuestionShows) {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  std::istringstream input("type P\nkey Enter\ntype x\nkey Esc\ntype N\n");
+  std::ostringstream console;
+  platform::HeadlessPlatform platform(files, std::get<0>(platform::ParseScript(input)), console);
+  std::vector<std::string> close_keys;
+  platform.on_poll = [&] {
+    if (close_keys.empty() || close_keys.back() != platform.close_key()) close_keys.push_back(platform.close_key());
+  };
+  EXPECT_THROW(RunChromaforger(platform), platform::ScriptFinished);
+  EXPECT_EQ(close_keys, (std::vector<std::string>{"\x1b", "Y", "\x1b"}));
+}
+
 TEST(MainLoopTest, LowerCasePStartsThePatchAndExtendedKeysAreIgnored) {
   MemoryFileSystem files;
   files.Add("opcode.dat", {});

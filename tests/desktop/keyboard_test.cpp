@@ -92,40 +92,6 @@ TEST(KeyQueueTest, GivesKeysInTypedOrderThenNothing) {
   EXPECT_TRUE(queue.empty());
 }
 
-TEST(KeyQueueTest, FirstCloseTypesEscAndASecondAnswersTheQuestionWithY) {
-  KeyQueue queue;
-  queue.PushClose();
-  EXPECT_EQ(queue.Pop(), kEsc);
-  EXPECT_EQ(queue.Pop(), "");  // the question polls
-  queue.PushClose();
-  EXPECT_EQ(queue.Pop(), "Y");
-}
-
-TEST(KeyQueueTest, TwoClosesBeforeAnyReadTypeEscThenY) {
-  KeyQueue queue;
-  queue.PushClose();
-  queue.PushClose();
-  EXPECT_EQ(queue.Pop(), kEsc);
-  EXPECT_EQ(queue.Pop(), "Y");
-}
-
-TEST(KeyQueueTest, CloseAfterTheQuestionWasAnsweredAsksAgain) {
-  KeyQueue queue;
-  queue.PushClose();
-  EXPECT_EQ(queue.Pop(), kEsc);
-  queue.Push("N");
-  EXPECT_EQ(queue.Pop(), "N");
-  queue.PushClose();
-  EXPECT_EQ(queue.Pop(), kEsc);
-}
-
-TEST(KeyQueueTest, TypedEscDoesNotMakeACloseAnswer) {
-  KeyQueue queue;
-  queue.Push(kEsc);
-  EXPECT_EQ(queue.Pop(), kEsc);
-  queue.PushClose();
-  EXPECT_EQ(queue.Pop(), kEsc);
-}
 
 }  // namespace
 }  // namespace chromaforger::platform

@@ -132,7 +132,7 @@ void SdlPlatform::WaitForEvent() {
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      keys_.PushClose();
+      keys_.Push(close_key());
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key);
