@@ -17,7 +17,8 @@ namespace chromaforger::bench {
 class ScratchFolder {
  public:
   ScratchFolder() : previous_(std::filesystem::current_path()) {
-    std::string name = (std::filesystem::temp_directory_path() / "chromaforger-bench-XXXXXX").string();
+    std::string name =
+        (std::filesystem::temp_directory_path() / "chromaforger-bench-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) throw std::system_error(errno, std::generic_category());
     path_ = name;
     std::filesystem::current_path(path_);
@@ -32,7 +33,8 @@ class ScratchFolder {
 
   void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
  private:

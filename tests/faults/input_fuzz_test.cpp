@@ -156,7 +156,8 @@ class ScriptWriter {
   // message (which the main loop ignores when the patch applied).
   void Patch() {
     Line(Chance(50) ? "type P" : "type p");
-    for (int erase = Chance(70) ? Uniform(12, 20) : Uniform(0, 6); erase > 0; --erase) Line("key Backspace");
+    const int erase = Chance(70) ? Uniform(12, 20) : Uniform(0, 6);
+    for (int i = 0; i < erase; ++i) Line("key Backspace");
     if (Chance(75)) {
       Line("type " + kRomNames[Uniform(0, kRomNames.size() - 1)]);
     } else {
@@ -318,7 +319,8 @@ class Watcher {
 
   // Every palette value is 0-31, so every register component is even and at most 62.
   void CheckPaletteRegisters(const Screen& screen) const {
-    for (int attribute = kFirstPaletteAttribute; attribute < kFirstPaletteAttribute + 64; ++attribute) {
+    constexpr int kEnd = kFirstPaletteAttribute + kPaletteCount * kColorsPerPalette;
+    for (int attribute = kFirstPaletteAttribute; attribute < kEnd; ++attribute) {
       const platform::Rgb6 rgb = screen.PaletteRegister(attribute);
       for (int component : {rgb.red, rgb.green, rgb.blue}) {
         if (component % 2 != 0 || component > 2 * kMaxChannelValue) {
@@ -376,7 +378,9 @@ class Watcher {
     files_.failing_write.reset();
     files_.size_limit.reset();
     const int kind = std::uniform_int_distribution<int>(0, 2)(random_);
-    if (kind == 0) files_.failing_write = files_.writes + std::uniform_int_distribution<int>(1, 9)(random_);
+    if (kind == 0) {
+      files_.failing_write = files_.writes + std::uniform_int_distribution<int>(1, 9)(random_);
+    }
     if (kind == 1) files_.size_limit = 0x6000;
   }
 

@@ -7,7 +7,6 @@
 // depend on modes run the driver as nobody (RunDriver's `unprivileged`).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -70,7 +69,8 @@ class DriverFolder {
 
   DriverResult Run(const std::string& script, bool unprivileged = false) {
     // A run as nobody cannot overwrite what a run as root left behind.
-    for (const char* output : {"screen.txt", "screen.png", "driver-stdout.txt", "driver-stderr.txt"}) {
+    for (const char* output :
+         {"screen.txt", "screen.png", "driver-stdout.txt", "driver-stderr.txt"}) {
       fs::remove(Path(output));
     }
     return RunDriver(dir_.path(), script, {"--text", "screen.txt", "--png", "screen.png"},
@@ -106,7 +106,8 @@ class DriverFolder {
   SharedTempDir dir_;
 };
 
-constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 constexpr fs::perms kWriteOnly =
     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
