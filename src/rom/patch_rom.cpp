@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -74,17 +75,18 @@ bool ReadWholeFile(platform::File& file, FailureTrap& trap, std::vector<std::uin
   return trap.Step(file.SetPosition(0)) && trap.Step(file.Read(bytes));
 }
 
-// One run of bytes that the patch writes, in the order it writes them.
+// One run of bytes that the patch writes.
 struct Region {
   std::size_t offset;
   std::size_t length;
 };
 
+// The area behind the game goes first and the header, from the entry jump to
+// the checksums, last in one write: should writing stop anywhere, the entry
+// still jumps where it did and the game starts as before.
 constexpr Region kPatchRegions[] = {
-    {kEntryTargetOffset, 1},      {kColorFlagOffset, 1},     {kEntryTargetOffset + 1, 1},
-    {kLoaderCodeOffset, kLoaderCodeSize}, {kSavedEntryOffset, 2},
-    {kPaletteBlockOffset, std::tuple_size_v<PaletteBlock>}, {kHeaderChecksumOffset, 1},
-    {kGlobalChecksumOffset, 2},
+    {kPaletteBlockOffset, kPatchedAreaEnd - kPaletteBlockOffset},
+    {kEntryTargetOffset, kGlobalChecksumOffset + 2 - kEntryTargetOffset},
 };
 
 bool WriteRegion(platform::File& file, FailureTrap& trap, std::span<const std::uint8_t> image,
@@ -95,10 +97,12 @@ bool WriteRegion(platform::File& file, FailureTrap& trap, std::span<const std::u
          trap.Step(file.Write(image.subspan(region.offset, end - region.offset)));
 }
 
-// Puts back every byte the patch may have touched and the old length.
+// Puts back every byte the patch may have touched, the header first, and the old length.
 void RestoreOriginal(platform::File& file, FailureTrap& trap,
                      const std::vector<std::uint8_t>& original) {
-  for (const Region& region : kPatchRegions) WriteRegion(file, trap, original, region);
+  for (auto region = std::rbegin(kPatchRegions); region != std::rend(kPatchRegions); ++region) {
+    WriteRegion(file, trap, original, *region);
+  }
   trap.Step(file.Resize(original.size()));
   trap.Step(file.Flush());
 }
@@ -115,6 +119,24 @@ bool WritePatch(platform::File& file, FailureTrap& trap, const std::vector<std::
   return written;
 }
 
+const PatchError* WritePatchedRom(platform::File& file, FailureTrap& trap,
+                                  const std::vector<std::uint8_t>& original,
+                                  const PaletteTable& table, const LoaderCode& loader_code) {
+  if (!file.writable()) return &kRomReadOnly;
+  std::vector<std::uint8_t> patched = original;
+  ApplyPatch(patched, loader_code, GameEntryTarget(original), BuildPaletteBlock(table));
+  return WritePatch(file, trap, original, patched) ? nullptr : &kRomUnwritable;
+}
+
+// A long name makes the progress line run on below the status row, where the
+// messages that follow it do not reach: those rows are blanked.
+void BlankProgressOverflow(platform::Platform& platform, std::size_t length) {
+  const auto rows = static_cast<int>((length + platform::kTextColumns - 1) / platform::kTextColumns);
+  for (int row = kStatusRow + 1; row < kStatusRow + rows; ++row) {
+    PrintLineAt(platform, row, kColorWhite, std::string(platform::kTextColumns, ' '));
+  }
+}
+
 // Patches the open ROM; returns the error to show, or nullptr when it applied.
 const PatchError* PatchOpenRom(platform::Platform& platform, platform::File& file,
                                FailureTrap& trap, const std::string& rom_name,
@@ -122,12 +144,11 @@ const PatchError* PatchOpenRom(platform::Platform& platform, platform::File& fil
   std::vector<std::uint8_t> original;
   if (!ReadWholeFile(file, trap, original)) return &kRomUnreadable;
   if (!HasEntryJump(original)) return &kNoJump;
-  PrintLineAt(platform, kStatusRow, kColorGrey, "Patching " + rom_name + "...");
-  if (!file.writable()) return &kRomReadOnly;
-  std::vector<std::uint8_t> patched = original;
-  ApplyPatch(patched, loader_code, GameEntryTarget(original), BuildPaletteBlock(table));
-  if (!WritePatch(file, trap, original, patched)) return &kRomUnwritable;
-  return nullptr;
+  const std::string progress = "Patching " + rom_name + "...";
+  PrintLineAt(platform, kStatusRow, kColorGrey, progress);
+  const PatchError* error = WritePatchedRom(file, trap, original, table, loader_code);
+  BlankProgressOverflow(platform, progress.size());
+  return error;
 }
 
 }  // namespace

@@ -116,7 +116,10 @@ TEST_F(PatchFlowTest, AReadOnlyRomIsReportedAndLeftAlone) {
 
 TEST_F(PatchFlowTest, AFailedWriteInTheMiddleRestoresEveryByte) {
   const auto original = files_.Bytes("puzzle.gb");
-  for (int failing = 1; failing <= 8; ++failing) {
+  ProgramRun counting(files_, PatchScript("puzzle"));
+  const int patch_writes = files_.writes;
+  ASSERT_GE(patch_writes, 2);
+  for (int failing = 1; failing <= patch_writes; ++failing) {
     MemoryFileSystem files;
     files.Add("opcode.dat", Loader());
     files.Add("puzzle.gb", original);
@@ -135,6 +138,18 @@ TEST_F(PatchFlowTest, NoRoomToLengthenAShortRomKeepsItsLength) {
   EXPECT_EQ(files_.Bytes("short.gb"), short_rom);
   // The program goes on working: the next patch of a good ROM applies.
   EXPECT_EQ(files_.Bytes("puzzle.gb")[0x143], 0x80);
+}
+
+TEST_F(PatchFlowTest, ALongNameLeavesNoTextBelowTheStatusLine) {
+  const std::string name(60, 'a');
+  files_.Add(name + ".gb", MakeRom(0x8000));
+  ProgramRun patched(files_, PatchScript(name));
+  EXPECT_EQ(patched.Row(18), std::string(40, ' '));
+  EXPECT_EQ(files_.Bytes(name + ".gb")[0x143], 0x80);
+  files_.Entry(name + ".gb").writable = false;
+  ProgramRun refused(files_, PatchScript(name, 63));
+  EXPECT_EQ(refused.Row(18), std::string(40, ' '));
+  EXPECT_EQ(refused.Row(19).substr(0, 33), "Rom is read-only  (Press any key)");
 }
 
 TEST_F(PatchFlowTest, PatchingTwiceKeepsTheGamesOwnEntry) {
