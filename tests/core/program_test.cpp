@@ -11,6 +11,13 @@ using test_support::Ending;
 using test_support::MemoryFileSystem;
 using test_support::ProgramRun;
 
+// A folder that holds only an empty opcode.dat.
+MemoryFileSystem FolderWithLoader() {
+  MemoryFileSystem files;
+  files.Add("opcode.dat", {});
+  return files;
+}
+
 const std::string kFarewell = std::string(kFarewellTitle) + "\n" + kFarewellLine + "\n";
 
 TEST(StartUpTest, WithoutOpcodeDatTheProgramEndsInTextMode) {
@@ -26,8 +33,7 @@ TEST(StartUpTest, WithoutOpcodeDatTheProgramEndsInTextMode) {
 }
 
 TEST(StartUpTest, ADirectoryNamedOpcodeDatCountsAsMissing) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   files.Entry("opcode.dat").directory = true;
   ProgramRun run(files, "");
   EXPECT_EQ(run.ending(), Ending::kProgramEnded);
@@ -35,8 +41,7 @@ TEST(StartUpTest, ADirectoryNamedOpcodeDatCountsAsMissing) {
 }
 
 TEST(StartUpTest, WithOpcodeDatTheEditorWaitsWithThePointerShown) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   ProgramRun run(files, "");
   EXPECT_EQ(run.ending(), Ending::kScriptFinished);
   EXPECT_EQ(run.console(), "Loading code...\n");
@@ -51,8 +56,7 @@ TEST(StartUpTest, WithOpcodeDatTheEditorWaitsWithThePointerShown) {
 }
 
 TEST(QuitTest, EscAsksAndNResumesThenYSaysFarewell) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   ProgramRun run(files, "key Esc\nshot q\ntype n\nshot r\nkey Esc\ntype y\n");
   EXPECT_EQ(run.ending(), Ending::kProgramEnded);
   EXPECT_EQ(run.exit_code(), 0);
@@ -61,8 +65,7 @@ TEST(QuitTest, EscAsksAndNResumesThenYSaysFarewell) {
 }
 
 TEST(QuitTest, TheQuestionIgnoresEveryKeyButYAndN) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   std::vector<std::string> status;
   const std::string script = "key Esc\ntype pq\nkey Esc Enter F1\nshot a\ntype N\nshot b\n";
   std::istringstream input(script);
@@ -80,8 +83,7 @@ TEST(QuitTest, TheQuestionIgnoresEveryKeyButYAndN) {
 }
 
 TEST(QuitTest, ClosingTheWindowAnswersYesOnlyWhileTheQuestionShows) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   std::istringstream input("type P\nkey Enter\ntype x\nkey Esc\ntype N\n");
   std::ostringstream console;
   platform::HeadlessPlatform platform(files, std::get<0>(platform::ParseScript(input)), console);
@@ -94,15 +96,13 @@ TEST(QuitTest, ClosingTheWindowAnswersYesOnlyWhileTheQuestionShows) {
 }
 
 TEST(MainLoopTest, LowerCasePStartsThePatchAndExtendedKeysAreIgnored) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   ProgramRun run(files, "key F10 Up Del\ntype p\n");
   EXPECT_EQ(run.Row(19).substr(0, 13), "GB Rom: *.GB_");
 }
 
 TEST(MainLoopTest, AClickBelowTheGridsDoesNothingAndTheReadoutStays) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   ProgramRun run(files, "point 70 35\npoint 70 80\npress\n");
   EXPECT_EQ(run.Row(14).substr(0, 21), "Palette: 3  Color: 3 ");
   EXPECT_EQ(run.Row(17).substr(0, 24), "Click a color to edit it");
@@ -110,8 +110,7 @@ TEST(MainLoopTest, AClickBelowTheGridsDoesNothingAndTheReadoutStays) {
 }
 
 TEST(ColorEntryTest, AClickAndThreeValuesRecolourTheCellWithoutRedrawingIt) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   ProgramRun run(files, test_support::EditColorScript(12, 2, 31, 99, 7) + "point 2 100\n");
   // SPR 4 colour 2 is attribute 191 + 4 * 12 + 2.
   EXPECT_EQ(run.screen().PaletteRegister(241), (platform::Rgb6{62, 62, 14}));
@@ -121,8 +120,7 @@ TEST(ColorEntryTest, AClickAndThreeValuesRecolourTheCellWithoutRedrawingIt) {
 }
 
 TEST(ColorEntryTest, EnterThreeTimesKeepsTheValuesAndEmptyFieldsGiveZero) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   ProgramRun run(files, "point 30 5\npress\nkey Enter Enter Enter\nrelease\npoint 30 15\npress\n"
                         "key Backspace Backspace Enter Backspace Backspace\ntype 07\nkey Enter Enter\nrelease\n"
                         "point 30 5\n");
@@ -132,8 +130,7 @@ TEST(ColorEntryTest, EnterThreeTimesKeepsTheValuesAndEmptyFieldsGiveZero) {
 }
 
 TEST(ColorEntryTest, HoldingTheButtonStartsAnotherEntryForTheColourUnderThePointer) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
+  MemoryFileSystem files = FolderWithLoader();
   ProgramRun run(files, "point 30 5\npress\nkey Enter Enter Enter\npoint 50 5\ntype 1\n");
   // The second entry is for BG 0 colour 2 and shows its red value, 23, with the 1 refused.
   EXPECT_EQ(run.Row(19).substr(0, 21), "Red Value (0-31): 23#");
