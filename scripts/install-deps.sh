@@ -3,13 +3,12 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev
   console-setup-linux
   sdcc libmgba-dev
-  xvfb xdotool imagemagick x11-utils
-  clang libclang-rt-14-dev
+  xvfb xdotool libx11-dev libxtst6
 )
 
 missing=()
