@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "support/driver_run.h"
+#include "support/rom_fixtures.h"
 #include "support/unprivileged.h"
 
 namespace chromaforger {
@@ -24,16 +25,8 @@ std::vector<std::uint8_t> LoaderBytes() {
   return code;
 }
 
-// A 32 KiB ROM whose entry jumps to 0x0150, with a recognisable pattern elsewhere.
-std::vector<std::uint8_t> PuzzleRom() {
-  std::vector<std::uint8_t> rom(0x8000);
-  for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
-  rom[0x100] = 0x00;
-  rom[0x101] = 0xC3;
-  rom[0x102] = 0x50;
-  rom[0x103] = 0x01;
-  return rom;
-}
+// A 32 KiB ROM whose entry jumps to 0x0150, with a pattern that shows misplaced bytes.
+std::vector<std::uint8_t> PuzzleRom() { return test_support::PatternRom(0x8000, 0x0150); }
 
 class DriverTest : public ::testing::Test {
  protected:
@@ -95,11 +88,8 @@ std::vector<std::uint8_t> ExpectedPuzzle(const std::vector<std::uint8_t>& block)
   rom[0x7FCA] = 0x50;
   rom[0x7FCB] = 0x01;
   std::copy(block.begin(), block.end(), rom.begin() + 0x7F00);
-  std::uint8_t header = 0;
-  for (int i = 0x134; i <= 0x14C; ++i) header = static_cast<std::uint8_t>(header - rom[i] - 1);
-  rom[0x14D] = header;
-  unsigned sum = 0;
-  for (std::size_t i = 0; i < rom.size(); ++i) sum += (i == 0x14E || i == 0x14F) ? 0 : rom[i];
+  rom[0x14D] = test_support::HeaderChecksumOf(rom);
+  const std::uint16_t sum = test_support::GlobalChecksumOf(rom);
   rom[0x14E] = static_cast<std::uint8_t>(sum >> 8);
   rom[0x14F] = static_cast<std::uint8_t>(sum);
   return rom;

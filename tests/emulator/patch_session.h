@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/rom_fixtures.h"
+#include "support/unprivileged.h"
+
 namespace chromaforger {
 
 using RomBytes = std::vector<std::uint8_t>;
@@ -39,25 +42,20 @@ class PatchFolder {
  public:
   // A fresh temporary folder holding opcode.dat and a copy of `rom` as `file_name`.
   PatchFolder(const std::filesystem::path& rom, const std::string& file_name);
-  ~PatchFolder();
-  PatchFolder(const PatchFolder&) = delete;
-  PatchFolder& operator=(const PatchFolder&) = delete;
 
-  // Runs chromaforger-script on the script there; returns its exit status
-  // (-1 when it did not exit normally).
+  // Runs chromaforger-script on the script there; returns its exit status.
   int RunDriver(const std::string& script) const;
   std::filesystem::path Rom() const { return rom_; }
   RomBytes Bytes() const;
 
  private:
-  std::filesystem::path dir_;
+  test_support::SharedTempDir dir_;
   std::filesystem::path rom_;
 };
 
 RomBytes ReadRom(const std::filesystem::path& path);
 std::uint16_t Word(const RomBytes& rom, std::size_t offset);  // low byte first
-// The header and global checksums as a Game Boy tool would check them.
-std::uint8_t HeaderChecksumOf(const RomBytes& rom);
-std::uint16_t GlobalChecksumOf(const RomBytes& rom);
+using test_support::GlobalChecksumOf;
+using test_support::HeaderChecksumOf;
 
 }  // namespace chromaforger

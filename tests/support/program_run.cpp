@@ -49,29 +49,4 @@ std::vector<int> ProgramRun::RowColors(int row) const {
   return colors;
 }
 
-std::vector<std::uint8_t> MakeRom(std::size_t size, std::uint16_t entry) {
-  std::vector<std::uint8_t> rom(size, 0x00);
-  const std::uint8_t header[] = {0x00, 0xC3, static_cast<std::uint8_t>(entry & 0xFF),
-                                 static_cast<std::uint8_t>(entry >> 8)};
-  for (std::size_t i = 0; i < sizeof header && 0x100 + i < size; ++i) rom[0x100 + i] = header[i];
-  return rom;
-}
-
-std::string EditColorScript(int palette, int color, int red, int green, int blue) {
-  const int left = (palette < 8 ? 0 : 44) + 10 * color + 5;
-  const int top = 10 * (palette % 8) + 5;
-  std::string script = "point " + std::to_string(2 * left) + " " + std::to_string(top) + "\npress\n";
-  for (int value : {red, green, blue}) {
-    script += "key Backspace Backspace\ntype " + std::to_string(value) + "\nkey Enter\n";
-  }
-  // The button is still down when the entry ends; the next reading lets it go.
-  return script + "release\n";
-}
-
-std::string PatchScript(const std::string& typed_name, int characters_to_erase) {
-  std::string script = "type P\n";
-  for (int i = 0; i < characters_to_erase; ++i) script += "key Backspace\n";
-  return script + "type " + typed_name + "\nkey Enter\n";
-}
-
 }  // namespace chromaforger::test_support

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger::test_support {
 
@@ -39,13 +40,5 @@ class ProgramRun {
   int exit_code_ = 0;
   int stalled_line_ = 0;
 };
-
-// A ROM image of `size` bytes (0x00) with a jump to `entry` at 0x0100-0x0103.
-std::vector<std::uint8_t> MakeRom(std::size_t size, std::uint16_t entry = 0x0150);
-
-// Script lines that click the cell of a palette colour and type three values.
-std::string EditColorScript(int palette, int color, int red, int green, int blue);
-// Script lines that press P and type a ROM name (the field starts with the last name).
-std::string PatchScript(const std::string& typed_name, int characters_to_erase = 4);
 
 }  // namespace chromaforger::test_support

@@ -1,0 +1,27 @@
+// ROM images and editor scripts that tests build, and the cartridge checksums
+// worked out on their own, as Game Boy header tools check them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace chromaforger::test_support {
+
+// A ROM of `size` zero bytes with `nop; jp entry` at 0x0100 where it fits.
+std::vector<std::uint8_t> MakeRom(std::size_t size, std::uint16_t entry = 0x0150);
+// The same with a pattern in every other byte, so misplaced bytes show.
+std::vector<std::uint8_t> PatternRom(std::size_t size, std::uint16_t entry = 0x0150);
+
+std::uint8_t HeaderChecksumOf(const std::vector<std::uint8_t>& rom);
+std::uint16_t GlobalChecksumOf(const std::vector<std::uint8_t>& rom);
+
+// Script lines that click the cell of a palette colour (0-7 BG, 8-15 SPR) and
+// type its three values; the button is let go after the values, when the
+// program reads the mouse again.
+std::string EditColorScript(int palette, int color, int red, int green, int blue);
+// Script lines that press P, erase the field's text and type a ROM name.
+std::string PatchScript(const std::string& typed_name, int characters_to_erase = 4);
+
+}  // namespace chromaforger::test_support
