@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors, runs every test, then
-# does the same under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, checks the formatting, builds with warnings as errors,
+# runs every test, then does the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+echo "== format"
+find src tests bench loader \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
 jobs=$(nproc)
 for preset in develop sanitize; do
   echo "== $preset build"

@@ -38,7 +38,8 @@ std::string BitsToByte(std::string_view bits) {
 
 ColorWord EncodeColor(std::int16_t red, std::int16_t green, std::int16_t blue) {
   const std::string word = "0" + ChannelBits(blue) + ChannelBits(green) + ChannelBits(red);
-  return BitsToByte(std::string_view(word).substr(8)) + BitsToByte(std::string_view(word).substr(0, 8));
+  return BitsToByte(std::string_view(word).substr(8)) +
+         BitsToByte(std::string_view(word).substr(0, 8));
 }
 
 }  // namespace chromaforger

@@ -124,8 +124,8 @@ std::optional<std::string> GlyphSource(const Font& font, const std::string& font
       found = font.glyph_of.find(stand_in->second);
     }
     if (found == font.glyph_of.end()) {
-      std::cerr << "make_glyphs: " << font_path << " has no glyph for code " << code
-                << " (U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
+      std::cerr << "make_glyphs: " << font_path << " has no glyph for code " << code << " (U+"
+                << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
                 << static_cast<std::uint32_t>(unicode) << std::dec << ")\n";
       complete = false;
       continue;
@@ -133,8 +133,8 @@ std::optional<std::string> GlyphSource(const Font& font, const std::string& font
     out << "      {{";
     for (std::size_t row = 0; row < kGlyphRows; ++row) {
       const unsigned bits = font.bytes[kHeaderSize + found->second * kGlyphRows + row];
-      out << (row == 0 ? "" : ", ") << "0x" << std::hex << std::setw(2) << std::setfill('0')
-          << bits << std::dec;
+      out << (row == 0 ? "" : ", ") << "0x" << std::hex << std::setw(2) << std::setfill('0') << bits
+          << std::dec;
     }
     out << "}},  // " << code << "\n";
   }

@@ -52,10 +52,18 @@ class Platform {
   bool in_graphics_mode() const { return in_graphics_mode_; }
 
   // Drawing in mode 13h.
-  void SetPaletteRegister(int attribute, std::uint32_t value) { screen_.SetPaletteRegister(attribute, value); }
-  void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t attribute) { screen_.DrawLine(x1, y1, x2, y2, attribute); }
-  void DrawBox(int x1, int y1, int x2, int y2, std::uint8_t attribute) { screen_.DrawBox(x1, y1, x2, y2, attribute); }
-  void FillBox(int x1, int y1, int x2, int y2, std::uint8_t attribute) { screen_.FillBox(x1, y1, x2, y2, attribute); }
+  void SetPaletteRegister(int attribute, std::uint32_t value) {
+    screen_.SetPaletteRegister(attribute, value);
+  }
+  void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+    screen_.DrawLine(x1, y1, x2, y2, attribute);
+  }
+  void DrawBox(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+    screen_.DrawBox(x1, y1, x2, y2, attribute);
+  }
+  void FillBox(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+    screen_.FillBox(x1, y1, x2, y2, attribute);
+  }
 
   // Text: on the graphics screen's text grid in mode 13h, on the console otherwise.
   // The blinking cursor is never shown, so placing the cursor keeps it off.

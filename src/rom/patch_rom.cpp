@@ -22,12 +22,12 @@ struct PatchError {
   std::size_t blanks;
 };
 
-constexpr PatchError kRomMissing = {"Error:                                ",
-                                    "Rom doesn't exist  (Press any key)",
-                                    "Click a color to edit it ", 35};
-constexpr PatchError kNoJump = {"Error:                                     ",
-                                "No jump at $0101  (Press any key)",
-                                "Click a color to edit it    ", 33};
+constexpr PatchError kRomMissing = {
+    "Error:                                ", "Rom doesn't exist  (Press any key)",
+    "Click a color to edit it ", 35};
+constexpr PatchError kNoJump = {
+    "Error:                                     ", "No jump at $0101  (Press any key)",
+    "Click a color to edit it    ", 33};
 constexpr const char* kFailureHeading = "Error:                                  ";
 constexpr const char* kFailureStatus = "Click a color to edit it                ";
 constexpr std::size_t kFailureBlanks = 40;
@@ -64,8 +64,8 @@ std::string AskRomName(platform::Platform& platform, const std::string& rom_name
   std::int16_t row = kPromptRow;
   std::int16_t column = 1;
   const std::int16_t auto_enter = 0;
-  return ReadField(platform, rom_name, prompt, std::string(FileNameChars), cursor_mark,
-                   max_length, row, column, auto_enter);
+  return ReadField(platform, rom_name, prompt, std::string(FileNameChars), cursor_mark, max_length,
+                   row, column, auto_enter);
 }
 
 bool ReadWholeFile(platform::File& file, FailureTrap& trap, std::vector<std::uint8_t>& bytes) {
@@ -131,7 +131,8 @@ const PatchError* WritePatchedRom(platform::File& file, FailureTrap& trap,
 // A long name makes the progress line run on below the status row, where the
 // messages that follow it do not reach: those rows are blanked.
 void BlankProgressOverflow(platform::Platform& platform, std::size_t length) {
-  const auto rows = static_cast<int>((length + platform::kTextColumns - 1) / platform::kTextColumns);
+  const auto rows =
+      static_cast<int>((length + platform::kTextColumns - 1) / platform::kTextColumns);
   for (int row = kStatusRow + 1; row < kStatusRow + rows; ++row) {
     PrintLineAt(platform, row, kColorWhite, std::string(platform::kTextColumns, ' '));
   }

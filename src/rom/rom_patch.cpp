@@ -15,9 +15,9 @@ void Put(std::vector<std::uint8_t>& rom, std::size_t offset, std::span<const std
 
 void PutColorWord(PaletteBlock& block, std::size_t offset, const PaletteTable& table, int palette,
                   int color) {
-  const ColorWord word = EncodeColor(table.Get(palette, color, kRed),
-                                     table.Get(palette, color, kGreen),
-                                     table.Get(palette, color, kBlue));
+  const ColorWord word =
+      EncodeColor(table.Get(palette, color, kRed), table.Get(palette, color, kGreen),
+                  table.Get(palette, color, kBlue));
   block[offset] = static_cast<std::uint8_t>(word[0]);
   block[offset + 1] = static_cast<std::uint8_t>(word[1]);
 }

@@ -27,9 +27,9 @@ std::int16_t AskChannel(platform::Platform& platform, int channel, std::int16_t 
   std::int16_t row = kPromptRow;
   std::int16_t column = 1;
   const std::int16_t auto_enter = 0;
-  const std::string typed = ReadField(platform, std::to_string(current), prompt,
-                                      std::string(DigitChars), cursor_mark, max_length, row,
-                                      column, auto_enter);
+  const std::string typed =
+      ReadField(platform, std::to_string(current), prompt, std::string(DigitChars), cursor_mark,
+                max_length, row, column, auto_enter);
   return ColorValueFromText(typed);
 }
 

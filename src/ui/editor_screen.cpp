@@ -29,7 +29,8 @@ void DrawGrids(platform::Platform& platform) {
 void DrawCells(platform::Platform& platform) {
   for (int color = 0; color < kColorsPerPalette; ++color) {
     for (int palette = 0; palette < kPaletteCount; ++palette) {
-      const int left = (palette < kBgPaletteCount ? kBgGridLeft : kSprGridLeft) + kCellPitch * color;
+      const int left =
+          (palette < kBgPaletteCount ? kBgGridLeft : kSprGridLeft) + kCellPitch * color;
       const int top = kCellPitch * (palette % kBgPaletteCount);
       platform.FillBox(left + 1, top + 1, left + 9, top + 9, PaletteAttribute(palette, color));
     }
@@ -61,7 +62,8 @@ void DrawTexts(platform::Platform& platform) {
   platform.PlaceCursor(kNote[0].row, kNote[0].column);
   platform.SetTextColor(kColorYellow);
   platform.PrintLine(kNote[0].text);
-  for (std::size_t i = 1; i < kNote.size(); ++i) PrintAt(platform, kNote[i].row, kNote[i].column, kNote[i].text);
+  for (std::size_t i = 1; i < kNote.size(); ++i)
+    PrintAt(platform, kNote[i].row, kNote[i].column, kNote[i].text);
   platform.SetTextColor(kColorWhite);
   PrintAt(platform, 12, 1, " BG  Sprites  ");
   platform.SetTextColor(kColorGrey);

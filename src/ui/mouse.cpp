@@ -23,8 +23,8 @@ void MouseCall(platform::Platform& platform, MouseRegisters& registers, std::str
     mouse_shim = BuildMouseShim();
     platform.ClearScreen();
   }
-  platform::MouseDriverRegisters driver{registers.function, registers.buttons,
-                                        registers.horizontal, registers.vertical};
+  platform::MouseDriverRegisters driver{registers.function, registers.buttons, registers.horizontal,
+                                        registers.vertical};
   platform.CallMouseDriver(mouse_shim, driver);
   registers.function = driver.ax;
   registers.buttons = driver.bx;

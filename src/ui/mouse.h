@@ -11,10 +11,10 @@
 namespace chromaforger {
 
 struct MouseRegisters {
-  std::int16_t function = 0;  // AX: the driver function in, its result out
-  std::int16_t buttons = 0;   // BX: the button word after function 3
-  std::int16_t horizontal = 0;  // CX: twice the pointer's pixel column after function 3
-  std::int16_t vertical = 0;    // DX: the pointer's pixel row after function 3
+  std::int16_t function = 0;     // AX: the driver function in, its result out
+  std::int16_t buttons = 0;      // BX: the button word after function 3
+  std::int16_t horizontal = 0;   // CX: twice the pointer's pixel column after function 3
+  std::int16_t vertical = 0;     // DX: the pointer's pixel row after function 3
   std::int16_t left_button = 0;  // -1 while the left button is down, else 0
 };
 

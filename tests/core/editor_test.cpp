@@ -48,11 +48,16 @@ TEST_F(EditorTest, TextsStandWhereTheyBelongInTheirColours) {
     int color;
   };
   const std::vector<Line> lines = {
-      {1, 12, "\x1b Effective Palettes", 15},   {3, 14, "*Only the first palettes", 14},
-      {4, 15, "(BG-0 and SPR-0) will", 14},      {5, 15, "show in the game. The", 14},
-      {6, 15, "other palettes are only", 14},    {7, 15, "here in hopes that they", 14},
-      {8, 15, "will be usable in a", 14},        {9, 15, "future version.", 14},
-      {12, 1, " BG  Sprites  ", 15},             {17, 1, "Click a color to edit it", 7},
+      {1, 12, "\x1b Effective Palettes", 15},
+      {3, 14, "*Only the first palettes", 14},
+      {4, 15, "(BG-0 and SPR-0) will", 14},
+      {5, 15, "show in the game. The", 14},
+      {6, 15, "other palettes are only", 14},
+      {7, 15, "here in hopes that they", 14},
+      {8, 15, "will be usable in a", 14},
+      {9, 15, "future version.", 14},
+      {12, 1, " BG  Sprites  ", 15},
+      {17, 1, "Click a color to edit it", 7},
       {23, 1, "<P> Patch ROM   <Esc> Exit Chromaforger", 9},
   };
   for (const Line& line : lines) {
@@ -78,7 +83,8 @@ TEST_F(EditorTest, PaletteRegistersStartWithTheGreyRampAndTheStandardColours) {
   for (int palette = 0; palette < 16; ++palette) {
     for (int color = 0; color < 4; ++color) {
       const std::uint8_t v = ramp[color];
-      EXPECT_EQ(screen.PaletteRegister(PaletteAttribute(palette, color)), (platform::Rgb6{v, v, v}));
+      EXPECT_EQ(screen.PaletteRegister(PaletteAttribute(palette, color)),
+                (platform::Rgb6{v, v, v}));
     }
   }
   const auto standard = platform::StandardVgaPalette();
@@ -107,21 +113,21 @@ TEST_P(HitTest, SelectsTheCellUnderThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, HitTest,
-    ::testing::Values(HitCase{0, 0, true, 0, 0},       // top left of the BG grid
-                      HitCase{79, 5, true, 0, 3},      // x = 39.5: still BG colour 3
-                      HitCase{80, 5, true, 5, 2},      // x = 40: the BG frame line
-                      HitCase{87, 5, true, 5, 2},      // x = 43.5: the gap
-                      HitCase{88, 5, true, 8, 0},      // x = 44: SPR colour 0
-                      HitCase{167, 5, true, 8, 3},     // x = 83.5: SPR colour 3
-                      HitCase{168, 5, true, 5, 2},     // x = 84: the SPR frame line
-                      HitCase{639, 5, true, 5, 2},     // the note area
-                      HitCase{20, 79, true, 7, 1},     // y = 79: palette 7
-                      HitCase{100, 79, true, 15, 0},   // y = 79 in SPR: palette 15
-                      HitCase{20, 80, false, 5, 2},    // y = 80: below the band
+    ::testing::Values(HitCase{0, 0, true, 0, 0},      // top left of the BG grid
+                      HitCase{79, 5, true, 0, 3},     // x = 39.5: still BG colour 3
+                      HitCase{80, 5, true, 5, 2},     // x = 40: the BG frame line
+                      HitCase{87, 5, true, 5, 2},     // x = 43.5: the gap
+                      HitCase{88, 5, true, 8, 0},     // x = 44: SPR colour 0
+                      HitCase{167, 5, true, 8, 3},    // x = 83.5: SPR colour 3
+                      HitCase{168, 5, true, 5, 2},    // x = 84: the SPR frame line
+                      HitCase{639, 5, true, 5, 2},    // the note area
+                      HitCase{20, 79, true, 7, 1},    // y = 79: palette 7
+                      HitCase{100, 79, true, 15, 0},  // y = 79 in SPR: palette 15
+                      HitCase{20, 80, false, 5, 2},   // y = 80: below the band
                       HitCase{20, 199, false, 5, 2},
-                      HitCase{-1, 5, true, 5, 2},      // left of the screen: nothing
+                      HitCase{-1, 5, true, 5, 2},  // left of the screen: nothing
                       HitCase{-640, 5, true, 5, 2},
-                      HitCase{20, -1, false, 5, 2},    // above the screen: outside the band
+                      HitCase{20, -1, false, 5, 2},  // above the screen: outside the band
                       HitCase{32767, 32767, false, 5, 2}));
 
 struct ReadoutCase {
@@ -150,7 +156,8 @@ TEST_P(ReadoutTest, ShowsNumbersAndValuesInTheirColours) {
   ShowReadout(platform, Selection{c.palette, c.color}, table);
   const auto row = [&](int r) {
     std::string text;
-    for (int column = 1; column <= 40; ++column) text += static_cast<char>(platform.screen().CellCharacter(r, column));
+    for (int column = 1; column <= 40; ++column)
+      text += static_cast<char>(platform.screen().CellCharacter(r, column));
     return text;
   };
   EXPECT_EQ(row(14), c.row14 + std::string(40 - c.row14.size(), 'x'));
@@ -158,11 +165,11 @@ TEST_P(ReadoutTest, ShowsNumbersAndValuesInTheirColours) {
   EXPECT_EQ(platform.screen().TextColor(), 15);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadoutTest,
-    ::testing::Values(ReadoutCase{3, 2, 15, 23, 31, "Palette: 3  Color: 2 ",
-                                  "R,G,B: 15 , 23 , 31          "},
-                      ReadoutCase{11, 0, 0, 0, 0, "Palette: 3 Color: 0 ", "R,G,B: 0 , 0 , 0          "}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReadoutTest,
+                         ::testing::Values(ReadoutCase{3, 2, 15, 23, 31, "Palette: 3  Color: 2 ",
+                                                       "R,G,B: 15 , 23 , 31          "},
+                                           ReadoutCase{11, 0, 0, 0, 0, "Palette: 3 Color: 0 ",
+                                                       "R,G,B: 0 , 0 , 0          "}));
 
 TEST(ReadoutColorsTest, LabelsAreWhiteAndEachValueWithItsCommaInItsChannelColour) {
   MemoryFileSystem files;
@@ -170,7 +177,8 @@ TEST(ReadoutColorsTest, LabelsAreWhiteAndEachValueWithItsCommaInItsChannelColour
   ProgramRun run(files, "point 70 35\n");  // BG 3 colour 3
   const std::vector<int> colors = run.RowColors(15);
   // "R,G,B: 31 , 31 , 31 " : labels, then red "31 ,", green "31 ,", blue "31".
-  const std::vector<int> expected = {15, 15, 15, 15, 15, 15, -1, 4, 4, -1, 4, -1, 2, 2, -1, 2, -1, 1, 1};
+  const std::vector<int> expected = {15, 15, 15, 15, 15, 15, -1, 4, 4, -1,
+                                     4,  -1, 2,  2,  -1, 2,  -1, 1, 1};
   EXPECT_EQ(std::vector<int>(colors.begin(), colors.begin() + 19), expected);
   EXPECT_EQ(run.Row(14).substr(0, 21), "Palette: 3  Color: 3 ");
 }

@@ -21,22 +21,20 @@ TEST_P(EncodeColorTest, GivesTheLowByteThenTheHighByte) {
   EXPECT_EQ(static_cast<std::uint8_t>(word[1]), c.high);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EncodeColorTest,
-                         ::testing::Values(EncodingCase{31, 0, 0, 0x1F, 0x00},
-                                           EncodingCase{0, 31, 0, 0xE0, 0x03},
-                                           EncodingCase{0, 0, 31, 0x00, 0x7C},
-                                           EncodingCase{31, 31, 31, 0xFF, 0x7F},
-                                           EncodingCase{0, 0, 0, 0x00, 0x00},
-                                           EncodingCase{15, 15, 15, 0xEF, 0x3D},
-                                           EncodingCase{23, 23, 23, 0xF7, 0x5E},
-                                           EncodingCase{10, 20, 30, 0x8A, 0x7A}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, EncodeColorTest,
+    ::testing::Values(EncodingCase{31, 0, 0, 0x1F, 0x00}, EncodingCase{0, 31, 0, 0xE0, 0x03},
+                      EncodingCase{0, 0, 31, 0x00, 0x7C}, EncodingCase{31, 31, 31, 0xFF, 0x7F},
+                      EncodingCase{0, 0, 0, 0x00, 0x00}, EncodingCase{15, 15, 15, 0xEF, 0x3D},
+                      EncodingCase{23, 23, 23, 0xF7, 0x5E}, EncodingCase{10, 20, 30, 0x8A, 0x7A}));
 
 TEST(EncodeColorTest, MatchesTheShiftedSumForEveryColour) {
   for (std::int16_t red = 0; red <= 31; ++red) {
     for (std::int16_t green = 0; green <= 31; ++green) {
       for (std::int16_t blue = 0; blue <= 31; ++blue) {
         const ColorWord word = EncodeColor(red, green, blue);
-        const int value = static_cast<std::uint8_t>(word[0]) | static_cast<std::uint8_t>(word[1]) << 8;
+        const int value = static_cast<std::uint8_t>(word[0]) | static_cast<std::uint8_t>(word[1])
+                                                                   << 8;
         ASSERT_EQ(value, (blue << 10) + (green << 5) + red) << red << "," << green << "," << blue;
       }
     }
@@ -78,7 +76,11 @@ TEST(PaletteTableTest, WritingOneColourChangesOnlyItsChannels) {
     for (int color = 0; color < kColorsPerPalette; ++color) {
       for (int channel = 0; channel < kChannelCount; ++channel) {
         const bool edited = palette == 9 && color == 2 && channel == kGreen;
-        EXPECT_EQ(table.Get(palette, color, channel), edited ? 4 : (color == 0 ? 0 : color == 1 ? 15 : color == 2 ? 23 : 31));
+        EXPECT_EQ(table.Get(palette, color, channel), edited ? 4
+                                                             : (color == 0   ? 0
+                                                                : color == 1 ? 15
+                                                                : color == 2 ? 23
+                                                                             : 31));
       }
     }
   }

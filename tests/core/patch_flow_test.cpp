@@ -153,7 +153,8 @@ TEST_F(PatchFlowTest, ALongNameLeavesNoTextBelowTheStatusLine) {
 }
 
 TEST_F(PatchFlowTest, PatchingTwiceKeepsTheGamesOwnEntry) {
-  ProgramRun run(files_, PatchScript("puzzle") + EditColorScript(0, 0, 1, 2, 3) + PatchScript("puzzle", 9));
+  ProgramRun run(files_,
+                 PatchScript("puzzle") + EditColorScript(0, 0, 1, 2, 3) + PatchScript("puzzle", 9));
   const auto& rom = files_.Bytes("puzzle.gb");
   EXPECT_EQ(rom[0x7FCA], 0x50);
   EXPECT_EQ(rom[0x7FCB], 0x01);

@@ -26,8 +26,9 @@ TEST(StartUpTest, WithoutOpcodeDatTheProgramEndsInTextMode) {
   EXPECT_EQ(run.ending(), Ending::kProgramEnded);
   EXPECT_EQ(run.exit_code(), 0);
   EXPECT_EQ(run.platform().exit_code(), 0);
-  EXPECT_EQ(run.console(),
-            "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n");
+  EXPECT_EQ(
+      run.console(),
+      "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n");
   EXPECT_FALSE(run.platform().in_graphics_mode());
   EXPECT_TRUE(run.platform().mouse_routine().empty());  // the mouse was never called
 }
@@ -73,7 +74,8 @@ TEST(QuitTest, TheQuestionIgnoresEveryKeyButYAndN) {
   platform::HeadlessPlatform platform(files, std::get<0>(platform::ParseScript(input)), console);
   platform.on_shot = [&](const platform::Screen& screen, const std::string&) {
     std::string row;
-    for (int column = 1; column <= 30; ++column) row += static_cast<char>(screen.CellCharacter(17, column));
+    for (int column = 1; column <= 30; ++column)
+      row += static_cast<char>(screen.CellCharacter(17, column));
     status.push_back(row);
   };
   EXPECT_THROW(RunChromaforger(platform), platform::ScriptFinished);
@@ -89,7 +91,8 @@ TEST(QuitTest, ClosingTheWindowAnswersYesOnlyWhileTheQuestionShows) {
   platform::HeadlessPlatform platform(files, std::get<0>(platform::ParseScript(input)), console);
   std::vector<std::string> close_keys;
   platform.on_poll = [&] {
-    if (close_keys.empty() || close_keys.back() != platform.close_key()) close_keys.push_back(platform.close_key());
+    if (close_keys.empty() || close_keys.back() != platform.close_key())
+      close_keys.push_back(platform.close_key());
   };
   EXPECT_THROW(RunChromaforger(platform), platform::ScriptFinished);
   EXPECT_EQ(close_keys, (std::vector<std::string>{"\x1b", "Y", "\x1b"}));
@@ -121,9 +124,11 @@ TEST(ColorEntryTest, AClickAndThreeValuesRecolourTheCellWithoutRedrawingIt) {
 
 TEST(ColorEntryTest, EnterThreeTimesKeepsTheValuesAndEmptyFieldsGiveZero) {
   MemoryFileSystem files = FolderWithLoader();
-  ProgramRun run(files, "point 30 5\npress\nkey Enter Enter Enter\nrelease\npoint 30 15\npress\n"
-                        "key Backspace Backspace Enter Backspace Backspace\ntype 07\nkey Enter Enter\nrelease\n"
-                        "point 30 5\n");
+  ProgramRun run(
+      files,
+      "point 30 5\npress\nkey Enter Enter Enter\nrelease\npoint 30 15\npress\n"
+      "key Backspace Backspace Enter Backspace Backspace\ntype 07\nkey Enter Enter\nrelease\n"
+      "point 30 5\n");
   EXPECT_EQ(run.screen().PaletteRegister(192), (platform::Rgb6{30, 30, 30}));  // BG 0 colour 1
   EXPECT_EQ(run.screen().PaletteRegister(196), (platform::Rgb6{0, 14, 30}));   // BG 1 colour 1
   EXPECT_EQ(run.Row(15).substr(0, 20), "R,G,B: 15 , 15 , 15 ");

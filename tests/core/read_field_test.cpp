@@ -1,3 +1,5 @@
+#include "ui/read_field.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -5,7 +7,6 @@
 #include "platform/headless/headless_platform.h"
 #include "support/memory_files.h"
 #include "ui/color_entry.h"
-#include "ui/read_field.h"
 
 namespace chromaforger {
 namespace {
@@ -19,12 +20,14 @@ class ReadFieldTest : public ::testing::Test {
     platform_ = std::make_unique<platform::HeadlessPlatform>(
         files_, std::get<0>(platform::ParseScript(input)), console_);
     platform_->EnterGraphicsMode();
-    platform_->on_shot = [this](const platform::Screen&, const std::string&) { snapshots_.push_back(Row(19)); };
+    platform_->on_shot = [this](const platform::Screen&, const std::string&) {
+      snapshots_.push_back(Row(19));
+    };
     std::string prompt = "Value: ";
     std::int16_t row = 19;
     std::int16_t column = 1;
-    return ReadField(*platform_, initial, prompt, "0123456789", cursor_mark, max_length, row, column,
-                     auto_enter);
+    return ReadField(*platform_, initial, prompt, "0123456789", cursor_mark, max_length, row,
+                     column, auto_enter);
   }
 
   std::string Row(int row) const {
@@ -64,7 +67,7 @@ TEST_F(ReadFieldTest, BackspaceOnAnEmptyTextDoesNothingAndEnterGivesAnEmptyText)
 
 TEST_F(ReadFieldTest, AutoEnterEndsTheEntryWhenTheFieldIsFull) {
   EXPECT_EQ(Run("type 123\n", "", 2, 1), "12");
-  EXPECT_EQ(Run("key Backspace\n", "45", 2, 1), "45");  // already full: any key ends it
+  EXPECT_EQ(Run("key Backspace\n", "45", 2, 1), "45");      // already full: any key ends it
   EXPECT_EQ(Run("type 12\nkey Enter\n", "", 2, -1), "12");  // only exactly 1 switches it on
 }
 
@@ -108,14 +111,14 @@ TEST_P(NormaliseTest, ArgumentsAreNormalisedInPlace) {
 const std::string k80(80, 'p');
 const std::string k81(81, 'p');
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NormaliseTest,
-    ::testing::Values(NormaliseCase{"P: ", "#", 2, 19, 1, "P: ", "#", 2, 19, 1},
-                      NormaliseCase{k80, "abc", 0, 0, 0, k80, "a", 80, 7, 9},
-                      NormaliseCase{k81, "", -5, -3, -1, "", "", 80, 7, 9},
-                      NormaliseCase{"", "_", 81, 29, 81, "", "_", 80, 28, 1},
-                      NormaliseCase{"", "_", 1, 28, 80, "", "_", 1, 28, 80},
-                      NormaliseCase{"", "_", 80, 1, 1, "", "_", 80, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, NormaliseTest,
+                         ::testing::Values(NormaliseCase{"P: ", "#", 2, 19, 1, "P: ", "#", 2, 19,
+                                                         1},
+                                           NormaliseCase{k80, "abc", 0, 0, 0, k80, "a", 80, 7, 9},
+                                           NormaliseCase{k81, "", -5, -3, -1, "", "", 80, 7, 9},
+                                           NormaliseCase{"", "_", 81, 29, 81, "", "_", 80, 28, 1},
+                                           NormaliseCase{"", "_", 1, 28, 80, "", "_", 1, 28, 80},
+                                           NormaliseCase{"", "_", 80, 1, 1, "", "_", 80, 1, 1}));
 
 struct ValueCase {
   std::string text;
@@ -123,8 +126,9 @@ struct ValueCase {
 };
 
 TEST(ColorValueTest, DecimalDigitsUpToThirtyOne) {
-  for (const ValueCase& c : {ValueCase{"", 0}, ValueCase{"0", 0}, ValueCase{"07", 7}, ValueCase{"31", 31},
-                             ValueCase{"32", 31}, ValueCase{"99", 31}, ValueCase{"5", 5}}) {
+  for (const ValueCase& c :
+       {ValueCase{"", 0}, ValueCase{"0", 0}, ValueCase{"07", 7}, ValueCase{"31", 31},
+        ValueCase{"32", 31}, ValueCase{"99", 31}, ValueCase{"5", 5}}) {
     EXPECT_EQ(ColorValueFromText(c.text), c.value) << c.text;
   }
 }

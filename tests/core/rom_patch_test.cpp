@@ -1,9 +1,10 @@
+#include "rom/rom_patch.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "palette/palette_table.h"
-#include "rom/rom_patch.h"
 #include "support/program_run.h"
 
 namespace chromaforger {
@@ -23,7 +24,8 @@ PaletteTable DefaultTable() {
   return table;
 }
 
-std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& rom, std::size_t offset, std::size_t length) {
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& rom, std::size_t offset,
+                                std::size_t length) {
   return {rom.begin() + static_cast<std::ptrdiff_t>(offset),
           rom.begin() + static_cast<std::ptrdiff_t>(offset + length)};
 }
@@ -38,7 +40,9 @@ TEST(PaletteBlockTest, DefaultRecordsRepeatTheGreyRampWithEqualWords) {
   const std::vector<std::uint8_t> ramp = {0x00, 0x00, 0x00, 0x00, 0xEF, 0x3D, 0xEF, 0x3D,
                                           0xF7, 0x5E, 0xF7, 0x5E, 0xFF, 0x7F, 0xFF, 0x7F};
   for (std::size_t group = 0; group < 8; ++group) {
-    EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + group * 16, block.begin() + group * 16 + 16), ramp);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(block.begin() + group * 16, block.begin() + group * 16 + 16),
+        ramp);
   }
 }
 

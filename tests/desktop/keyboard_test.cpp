@@ -92,6 +92,5 @@ TEST(KeyQueueTest, GivesKeysInTypedOrderThenNothing) {
   EXPECT_TRUE(queue.empty());
 }
 
-
 }  // namespace
 }  // namespace chromaforger::platform

@@ -3,8 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,9 +152,8 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   const char* leak_options = getenv("LSAN_OPTIONS");
-  const std::string suppressions =
-      std::string(leak_options != nullptr ? leak_options : "") + ":suppressions=" +
-      CHROMAFORGER_DESKTOP_LEAK_SUPPRESSIONS;
+  const std::string suppressions = std::string(leak_options != nullptr ? leak_options : "") +
+                                   ":suppressions=" + CHROMAFORGER_DESKTOP_LEAK_SUPPRESSIONS;
   setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
   execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
   _exit(127);

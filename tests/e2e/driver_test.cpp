@@ -1,6 +1,5 @@
 // The whole program through the chromaforger-script driver, as a user runs it.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "support/driver_run.h"
@@ -35,7 +34,8 @@ class DriverTest : public ::testing::Test {
     WriteFileBytes(dir_.path() / "puzzle.gb", PuzzleRom());
   }
   DriverResult Run(const std::string& script, bool unprivileged = false) {
-    return RunDriver(dir_.path(), script, {"--text", "screen.txt", "--png", "screen.png"}, unprivileged);
+    return RunDriver(dir_.path(), script, {"--text", "screen.txt", "--png", "screen.png"},
+                     unprivileged);
   }
   // Row r (1-25) of the text dump.
   std::string Row(int row) {
@@ -59,8 +59,9 @@ TEST_F(DriverTest, EndsWithTwoLinesWhenOpcodeDatIsMissing) {
   std::filesystem::remove(dir_.path() / "opcode.dat");
   const DriverResult result = Run("key Esc\n");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output,
-            "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n");
+  EXPECT_EQ(
+      result.output,
+      "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n");
 }
 
 TEST_F(DriverTest, HoverShowsTheReadout) {
@@ -101,8 +102,8 @@ TEST_F(DriverTest, PPatchesPuzzleWithExactlyTheExpectedBytes) {
   EXPECT_EQ(result.exit_code, 0);
   std::vector<std::uint8_t> block;
   for (int group = 0; group < 8; ++group) {
-    block.insert(block.end(), {0x00, 0x00, 0x00, 0x00, 0xEF, 0x3D, 0xEF, 0x3D,
-                               0xF7, 0x5E, 0xF7, 0x5E, 0xFF, 0x7F, 0xFF, 0x7F});
+    block.insert(block.end(), {0x00, 0x00, 0x00, 0x00, 0xEF, 0x3D, 0xEF, 0x3D, 0xF7, 0x5E, 0xF7,
+                               0x5E, 0xFF, 0x7F, 0xFF, 0x7F});
   }
   EXPECT_EQ(ReadFileBytes(dir_.path() / "puzzle.gb"), ExpectedPuzzle(block));
   EXPECT_EQ(Row(17), "Click a color to edit it                ");
@@ -150,10 +151,10 @@ struct ExitCase {
 };
 
 TEST_F(DriverTest, BadAndStalledScriptsEndWithTheirExitCodes) {
-  for (const ExitCase& c : {ExitCase{"point 1\n", 2, "script.txt:1:"},
-                            ExitCase{"# fine\nkey Nope\n", 2, "script.txt:2:"},
-                            ExitCase{"point 30 5\npress\n# the entry wants keys\npoint 40 5\n", 3,
-                                     "script.txt:4:"}}) {
+  for (const ExitCase& c :
+       {ExitCase{"point 1\n", 2, "script.txt:1:"},
+        ExitCase{"# fine\nkey Nope\n", 2, "script.txt:2:"},
+        ExitCase{"point 30 5\npress\n# the entry wants keys\npoint 40 5\n", 3, "script.txt:4:"}}) {
     const DriverResult result = Run(c.script);
     EXPECT_EQ(result.exit_code, c.exit_code) << c.script;
     EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;

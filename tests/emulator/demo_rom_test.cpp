@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, DemoBuildTest, ::testing::ValuesIn(kBuilds),
 TEST(GbPngTest, WritesTheFramePixelForPixel) {
   GbHarness gb(CHROMAFORGER_DEMO_ROM);
   gb.RunFrames(5);
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("cf-gb-frame-" + std::to_string(getpid()) + ".png");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("cf-gb-frame-" + std::to_string(getpid()) + ".png");
   WritePng(gb.Frame(), path);
 
   png_image image{};

@@ -2,21 +2,19 @@
 
 // flags.h carries the build flags of Debian's libmgba, on which the layout of
 // struct mCore depends: it must come before every other mgba header.
-#include <mgba/flags.h>
-
+#include <fcntl.h>
+#include <mgba-util/vfs.h>
 #include <mgba/core/config.h>
 #include <mgba/core/core.h>
 #include <mgba/core/log.h>
+#include <mgba/flags.h>
 #include <mgba/gb/core.h>
 #include <mgba/gb/interface.h>
 #include <mgba/internal/gb/gb.h>
 #include <mgba/internal/gb/io.h>
 #include <mgba/internal/gb/video.h>
 #include <mgba/internal/sm83/sm83.h>
-#include <mgba-util/vfs.h>
 #include <png.h>
-
-#include <fcntl.h>
 
 #include <cstdarg>
 #include <stdexcept>
@@ -64,8 +62,7 @@ GbHarness::GbHarness(const std::filesystem::path& rom) {
   // apply it a second time.
   core_->opts.useBios = false;
   core_->opts.skipBios = false;
-  core_->setVideoBuffer(core_, reinterpret_cast<color_t*>(frame_.pixels.data()),
-                        GbFrame::kWidth);
+  core_->setVideoBuffer(core_, reinterpret_cast<color_t*>(frame_.pixels.data()), GbFrame::kWidth);
   VFile* file = VFileOpen(rom.c_str(), O_RDONLY);
   if (file == nullptr || !core_->loadROM(core_, file)) {
     if (file != nullptr) {

@@ -25,14 +25,15 @@ TEST_P(HitTestEdges, SelectNothing) {
   EXPECT_EQ(selection.SelectedColor, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, HitTestEdges,
-    ::testing::Values(EdgeCase{-19, 5, true},  // -19 / 20 would be cell 0
-                      EdgeCase{-20, 5, true}, EdgeCase{-1, 0, true}, EdgeCase{-1, 79, true},
-                      EdgeCase{-32768, 5, true}, EdgeCase{32767, 5, true},
-                      EdgeCase{20, -9, false},  // -9 / 10 would be palette 0
-                      EdgeCase{100, -1, false}, EdgeCase{20, -32768, false},
-                      EdgeCase{-32768, -32768, false}, EdgeCase{-1, 80, false}));
+INSTANTIATE_TEST_SUITE_P(Readings, HitTestEdges,
+                         ::testing::Values(EdgeCase{-19, 5, true},  // -19 / 20 would be cell 0
+                                           EdgeCase{-20, 5, true}, EdgeCase{-1, 0, true},
+                                           EdgeCase{-1, 79, true}, EdgeCase{-32768, 5, true},
+                                           EdgeCase{32767, 5, true},
+                                           EdgeCase{20, -9, false},  // -9 / 10 would be palette 0
+                                           EdgeCase{100, -1, false}, EdgeCase{20, -32768, false},
+                                           EdgeCase{-32768, -32768, false},
+                                           EdgeCase{-1, 80, false}));
 
 }  // namespace
 }  // namespace chromaforger

@@ -36,7 +36,7 @@ constexpr int kScriptLines = 3000;
 constexpr std::size_t kStaticTopEnd = 13 * 8 * platform::kScreenWidth;
 constexpr std::size_t kStaticBottomStart = 21 * 8 * platform::kScreenWidth;
 
-const std::vector<std::string> kRomNames = {"good", "Good.gb", "short", "nojump", "tiny",
+const std::vector<std::string> kRomNames = {"good", "Good.gb", "short", "nojump",  "tiny",
                                             "ro",   "locked",  "dir",   "missing", "sub/x"};
 
 Bytes Loader() {
@@ -135,9 +135,9 @@ class ScriptWriter {
   void MainLoopKey() { Key(true); }
 
   void Key(bool in_main_loop) {
-    static const char* const kNamed[] = {"Tab", "Backspace", "Up", "Down", "Left", "Right", "Home",
-                                         "End", "PgUp", "PgDn", "Ins", "Del", "F1", "F5", "F10",
-                                         "F11", "F12"};
+    static const char* const kNamed[] = {"Tab",  "Backspace", "Up",   "Down", "Left", "Right",
+                                         "Home", "End",       "PgUp", "PgDn", "Ins",  "Del",
+                                         "F1",   "F5",        "F10",  "F11",  "F12"};
     const int kind = Uniform(0, 9);
     if (kind < 3) {
       Line(std::string("key ") + kNamed[Uniform(0, std::size(kNamed) - 1)]);
@@ -274,8 +274,8 @@ PaletteTable TableOnScreen(const Screen& screen) {
 class Watcher {
  public:
   Watcher(MemoryFileSystem& files, unsigned seed) : files_(files), random_(seed) {
-    for (const char* name : {"opcode.dat", "good.gb", "short.gb", "nojump.gb", "tiny.gb", "ro.gb",
-                             "locked.gb"}) {
+    for (const char* name :
+         {"opcode.dat", "good.gb", "short.gb", "nojump.gb", "tiny.gb", "ro.gb", "locked.gb"}) {
       kept_[name] = files_.Bytes(name);
     }
   }

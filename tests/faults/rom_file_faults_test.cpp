@@ -276,9 +276,9 @@ TEST(RomFileFaultTest, NoRoomToLengthenAShortRomLeavesItAsItWasAndTheProgramRuns
 struct LengthCase {
   std::size_t size;
   std::uint16_t entry;
-  bool jump;                // whether 0x0101 holds the jump opcode, as the file is read
+  bool jump;  // whether 0x0101 holds the jump opcode, as the file is read
   std::size_t length_after;
-  Bytes saved_entry;        // 0x7FCA-0x7FCB after the patch
+  Bytes saved_entry;  // 0x7FCA-0x7FCB after the patch
 };
 
 // ROMs of every awkward length, through the real file layer, in one run: each
@@ -288,7 +288,7 @@ TEST(RomFileFaultTest, RomsOfEveryAwkwardLengthGetTheirExactOutcome) {
   const std::vector<LengthCase> cases = {
       {0, 0x0150, false, 0, {}},
       {0x100, 0x0150, false, 0x100, {}},
-      {0x101, 0x0150, false, 0x101, {}},       // the opcode would be the 0x102nd byte
+      {0x101, 0x0150, false, 0x101, {}},            // the opcode would be the 0x102nd byte
       {0x102, 0x0150, true, 0x7FCC, {0x00, 0x00}},  // the target lies past the end
       {0x150, 0x0150, true, 0x7FCC, {0x50, 0x01}},
       {0x7F00, 0x0234, true, 0x7FCC, {0x34, 0x02}},

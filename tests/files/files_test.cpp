@@ -177,8 +177,8 @@ TEST_F(FilesTest, ResizeCutsAndLengthens) {
 }
 
 TEST_F(FilesTest, ReadOnlyFileOpensForUpdateWithoutWriting) {
-  fs::permissions(Make("rom.gb", "ABC"), fs::perms::owner_read | fs::perms::group_read |
-                                             fs::perms::others_read);
+  fs::permissions(Make("rom.gb", "ABC"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const int result = RunUnprivileged([&] {
     HostFileSystem files;
     const auto file = files.OpenForUpdate("ROM.GB");
@@ -195,8 +195,8 @@ TEST_F(FilesTest, ReadOnlyFileOpensForUpdateWithoutWriting) {
 
 TEST_F(FilesTest, UnreadableFileIsRefusedByBothOpens) {
   // Writable but not readable: the update open must not settle for writing alone.
-  fs::permissions(Make("rom.gb", "ABC"), fs::perms::owner_write | fs::perms::group_write |
-                                             fs::perms::others_write);
+  fs::permissions(Make("rom.gb", "ABC"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
   const int result = RunUnprivileged([&] {
     HostFileSystem files;
     if (files.OpenForInput("rom.gb") != nullptr) return 1;

@@ -82,8 +82,7 @@ TEST(DrawBox, PaintsTheOutlineWithCornersForEitherCornerOrder) {
   for (const auto& c : corners) {
     Screen screen;
     screen.DrawBox(c[0], c[1], c[2], c[3], kInk);
-    EXPECT_EQ(PaintedPixels(screen), outline) << c[0] << "," << c[1] << " " << c[2] << ","
-                                              << c[3];
+    EXPECT_EQ(PaintedPixels(screen), outline) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
   }
 }
 

@@ -1,3 +1,5 @@
+#include "platform/glyphs.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -7,7 +9,6 @@
 #include <map>
 
 #include "platform/cp437.h"
-#include "platform/glyphs.h"
 
 namespace chromaforger::platform {
 namespace {

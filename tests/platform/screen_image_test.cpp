@@ -17,9 +17,13 @@ std::string BlankLine() { return std::string(kTextColumns, ' ') + "\n"; }
 TEST(ScreenTextDump, ShowsTwentyFiveLinesOfFortyCharactersInUtf8) {
   Screen screen;
   screen.PlaceCursor(2, 1);
-  screen.Print("\x1b" "BG");
+  screen.Print(
+      "\x1b"
+      "BG");
   screen.PlaceCursor(25, 38);
-  screen.Print("\xc4\xdb" "z");
+  screen.Print(
+      "\xc4\xdb"
+      "z");
 
   std::string expected;
   for (int row = 1; row <= kTextRows; ++row) {
@@ -44,8 +48,8 @@ class ScreenPng : public ::testing::Test {
  protected:
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
-                                  ("screen_png_test_" + std::to_string(getpid()));
+  std::filesystem::path folder_ =
+      std::filesystem::temp_directory_path() / ("screen_png_test_" + std::to_string(getpid()));
 };
 
 struct RgbImage {

@@ -24,7 +24,8 @@ int ExecDriver(const std::filesystem::path& folder, const std::vector<std::strin
   if (::chdir(folder.c_str()) != 0) return 126;
   const int out = ::open("driver-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   const int err = ::open("driver-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) return 126;
+  if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
+    return 126;
   std::vector<std::string> words = {CHROMAFORGER_SCRIPT_DRIVER, "script.txt"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -54,7 +55,8 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
 
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadFileText(const std::filesystem::path& path) {

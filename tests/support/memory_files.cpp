@@ -32,7 +32,8 @@ class MemoryHandle final : public platform::File {
     ++files_.writes;
     if (!writable_ || Faulty() || !Fits(position_ + bytes.size())) return false;
     if (file_.bytes.size() < position_ + bytes.size()) file_.bytes.resize(position_ + bytes.size());
-    std::copy(bytes.begin(), bytes.end(), file_.bytes.begin() + static_cast<std::ptrdiff_t>(position_));
+    std::copy(bytes.begin(), bytes.end(),
+              file_.bytes.begin() + static_cast<std::ptrdiff_t>(position_));
     position_ += bytes.size();
     return true;
   }
@@ -51,7 +52,8 @@ class MemoryHandle final : public platform::File {
            (files_.writes_keep_failing && files_.writes > *files_.failing_write);
   }
   bool Fits(std::uint64_t length) const {
-    return !files_.size_limit || length <= std::max<std::uint64_t>(*files_.size_limit, file_.bytes.size());
+    return !files_.size_limit ||
+           length <= std::max<std::uint64_t>(*files_.size_limit, file_.bytes.size());
   }
 
   MemoryFileSystem& files_;

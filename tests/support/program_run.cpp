@@ -10,10 +10,11 @@ ProgramRun::ProgramRun(platform::FileSystem& files, const std::string& script) {
   std::istringstream input(script);
   auto parsed = platform::ParseScript(input);
   if (const auto* error = std::get_if<platform::ScriptError>(&parsed)) {
-    throw std::invalid_argument("script line " + std::to_string(error->line) + ": " + error->message);
+    throw std::invalid_argument("script line " + std::to_string(error->line) + ": " +
+                                error->message);
   }
-  platform_ = std::make_unique<platform::HeadlessPlatform>(
-      files, std::get<0>(std::move(parsed)), console_);
+  platform_ =
+      std::make_unique<platform::HeadlessPlatform>(files, std::get<0>(std::move(parsed)), console_);
   try {
     exit_code_ = RunChromaforger(*platform_);
   } catch (const platform::ScriptFinished&) {

@@ -35,8 +35,8 @@ int ResultOf(int status) {
 
 bool DropRoot() {
   if (::geteuid() != 0) return true;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobodyGid) == 0 &&
-         ::setuid(kNobodyUid) == 0 && ::geteuid() == kNobodyUid;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobodyGid) == 0 && ::setuid(kNobodyUid) == 0 &&
+         ::geteuid() == kNobodyUid;
 }
 
 }  // namespace

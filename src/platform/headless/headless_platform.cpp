@@ -60,7 +60,8 @@ void HeadlessPlatform::ApplyPointer(const PointerEvent& event) {
   }
 }
 
-void HeadlessPlatform::CallMouseDriver(const std::string& routine, MouseDriverRegisters& registers) {
+void HeadlessPlatform::CallMouseDriver(const std::string& routine,
+                                       MouseDriverRegisters& registers) {
   mouse_routine_ = routine;
   switch (registers.ax) {
     case kShowPointer:

@@ -28,8 +28,9 @@ constexpr std::array<NamedKey, 26> kNamedKeys = {{
 }};
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return text;
 }
 
@@ -61,7 +62,8 @@ class LineParser {
     if (start == std::string::npos || text[start] == '#') return "";
     const std::string rest = text.substr(start);
     // A typed text runs to the end of the line, comment signs and blanks included.
-    if (rest.rfind("type ", 0) == 0 || rest == "type") return Type(rest.substr(std::min<std::size_t>(5, rest.size())));
+    if (rest.rfind("type ", 0) == 0 || rest == "type")
+      return Type(rest.substr(std::min<std::size_t>(5, rest.size())));
     const std::vector<std::string> words = Words(rest);
     if (words.empty()) return "";
     const std::string command = words.front();
