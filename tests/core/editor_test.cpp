@@ -125,9 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{100, 79, true, 15, 0},  // y = 79 in SPR: palette 15
                       HitCase{20, 80, false, 5, 2},   // y = 80: below the band
                       HitCase{20, 199, false, 5, 2},
-                      HitCase{-1, 5, true, 5, 2},  // left of the screen: nothing
-                      HitCase{-640, 5, true, 5, 2},
-                      HitCase{20, -1, false, 5, 2},  // above the screen: outside the band
+                      // Readings a driver with default ranges never gives but a backend
+                      // may: none selects anything, also where integer division would
+                      // round towards cell 0.
+                      HitCase{-1, 5, true, 5, 2}, HitCase{-19, 5, true, 5, 2},
+                      HitCase{-20, 5, true, 5, 2}, HitCase{-640, 5, true, 5, 2},
+                      HitCase{-1, 0, true, 5, 2}, HitCase{-1, 79, true, 5, 2},
+                      HitCase{-32768, 5, true, 5, 2}, HitCase{32767, 5, true, 5, 2},
+                      HitCase{20, -1, false, 5, 2}, HitCase{20, -9, false, 5, 2},
+                      HitCase{100, -1, false, 5, 2}, HitCase{20, -32768, false, 5, 2},
+                      HitCase{-32768, -32768, false, 5, 2}, HitCase{-1, 80, false, 5, 2},
                       HitCase{32767, 32767, false, 5, 2}));
 
 struct ReadoutCase {
