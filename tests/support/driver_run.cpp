@@ -19,14 +19,28 @@
 namespace chromaforger::test_support {
 namespace {
 
-// In the child: run the driver in `folder` with its output in two files.
-int ExecDriver(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+// A copy of the driver that nobody may run: the build tree can lie in a folder
+// that only its owner may enter, such as root's home.
+const std::string& DriverForAnyone() {
+  static const SharedTempDir dir;
+  static const std::string path = [] {
+    const std::filesystem::path copy = dir.path() / "chromaforger-script";
+    std::filesystem::copy_file(CHROMAFORGER_SCRIPT_DRIVER, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms(0755));
+    return copy.string();
+  }();
+  return path;
+}
+
+// In the child: run `driver` in `folder` with its output in two files.
+int ExecDriver(const std::string& driver, const std::filesystem::path& folder,
+               const std::vector<std::string>& arguments) {
   if (::chdir(folder.c_str()) != 0) return 126;
   const int out = ::open("driver-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   const int err = ::open("driver-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
     return 126;
-  std::vector<std::string> words = {CHROMAFORGER_SCRIPT_DRIVER, "script.txt"};
+  std::vector<std::string> words = {driver, "script.txt"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -40,7 +54,8 @@ int ExecDriver(const std::filesystem::path& folder, const std::vector<std::strin
 DriverResult RunDriver(const std::filesystem::path& folder, const std::string& script,
                        const std::vector<std::string>& arguments, bool unprivileged) {
   std::ofstream(folder / "script.txt") << script;
-  const auto run = [&] { return ExecDriver(folder, arguments); };
+  const std::string driver = unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER;
+  const auto run = [&] { return ExecDriver(driver, folder, arguments); };
   DriverResult result;
   result.exit_code = unprivileged ? RunUnprivileged(run) : RunInChild(run);
   result.output = ReadFileText(folder / "driver-stdout.txt");
