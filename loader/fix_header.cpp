@@ -5,7 +5,8 @@
 // With a cartridge type and ROM size code (0x0147, 0x0148) it writes them and pads
 // the file with 0xFF to 32 KiB << code. It then fills in the header checksum
 // (0x014D) and the global checksum (0x014E-0x014F), and refuses an image that
-// holds anything in the area the ROM patch writes (0x7F00-0x7FCB).
+// holds anything in the area the ROM patch writes (0x7F00-0x7FCB). The checksums
+// are the program's own; the tests check them with code of their own.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "rom/rom_patch.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -22,31 +25,10 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kBankPair = 0x8000;
 constexpr std::size_t kCartType = 0x0147;
 constexpr std::size_t kRomSize = 0x0148;
-constexpr std::size_t kHeaderChecksum = 0x014D;
-constexpr std::size_t kGlobalChecksum = 0x014E;
-constexpr std::size_t kPatchAreaBegin = 0x7F00;
-constexpr std::size_t kPatchAreaEnd = 0x7FCC;
-
-std::uint8_t HeaderChecksum(const Bytes& rom) {
-  std::uint8_t x = 0;
-  for (std::size_t a = 0x0134; a <= 0x014C; ++a) {
-    x = static_cast<std::uint8_t>(x - rom[a] - 1);
-  }
-  return x;
-}
-
-std::uint16_t GlobalChecksum(const Bytes& rom) {
-  std::uint16_t sum = 0;
-  for (std::size_t a = 0; a < rom.size(); ++a) {
-    if (a != kGlobalChecksum && a != kGlobalChecksum + 1) {
-      sum = static_cast<std::uint16_t>(sum + rom[a]);
-    }
-  }
-  return sum;
-}
 
 bool PatchAreaFree(const Bytes& rom) {
-  return std::all_of(rom.begin() + kPatchAreaBegin, rom.begin() + kPatchAreaEnd,
+  return std::all_of(rom.begin() + chromaforger::kPaletteBlockOffset,
+                     rom.begin() + chromaforger::kPatchedAreaEnd,
                      [](std::uint8_t b) { return b == 0; });
 }
 
@@ -78,10 +60,7 @@ int main(int argc, char** argv) {
     rom[kRomSize] = static_cast<std::uint8_t>(size_code);
     rom.resize(kBankPair << size_code, 0xFF);
   }
-  rom[kHeaderChecksum] = HeaderChecksum(rom);
-  const std::uint16_t global = GlobalChecksum(rom);
-  rom[kGlobalChecksum] = static_cast<std::uint8_t>(global >> 8);
-  rom[kGlobalChecksum + 1] = static_cast<std::uint8_t>(global & 0xFF);
+  chromaforger::SetChecksums(rom);
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
   return out ? EXIT_SUCCESS : Fail(std::string("cannot write ") + argv[2]);

@@ -1,6 +1,7 @@
 #include "rom/rom_patch.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "palette/color_word.h"
 
@@ -57,6 +58,10 @@ void ApplyPatch(std::vector<std::uint8_t>& rom, const LoaderCode& loader_code,
   Put(rom, kLoaderCodeOffset, loader_code);
   Put(rom, kSavedEntryOffset, entry_target);
   Put(rom, kPaletteBlockOffset, palette_block);
+  SetChecksums(rom);
+}
+
+void SetChecksums(std::vector<std::uint8_t>& rom) {
   rom[kHeaderChecksumOffset] = HeaderChecksum(rom);
   const std::uint16_t global = GlobalChecksum(rom);
   rom[kGlobalChecksumOffset] = static_cast<std::uint8_t>(global >> 8);
@@ -72,11 +77,9 @@ std::uint8_t HeaderChecksum(std::span<const std::uint8_t> rom) {
 }
 
 std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom) {
-  std::uint32_t sum = 0;
-  for (std::size_t offset = 0; offset < rom.size(); ++offset) {
-    if (offset != kGlobalChecksumOffset && offset != kGlobalChecksumOffset + 1) sum += rom[offset];
-  }
-  return static_cast<std::uint16_t>(sum);
+  const std::uint32_t sum = std::accumulate(rom.begin(), rom.end(), std::uint32_t{0});
+  return static_cast<std::uint16_t>(sum - ByteAt(rom, kGlobalChecksumOffset) -
+                                    ByteAt(rom, kGlobalChecksumOffset + 1));
 }
 
 }  // namespace chromaforger

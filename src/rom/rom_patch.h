@@ -53,6 +53,9 @@ EntryTarget GameEntryTarget(std::span<const std::uint8_t> rom);
 void ApplyPatch(std::vector<std::uint8_t>& rom, const LoaderCode& loader_code,
                 const EntryTarget& entry_target, const PaletteBlock& palette_block);
 
+// Sets the header checksum, then the global checksum over the result.
+void SetChecksums(std::vector<std::uint8_t>& rom);
+
 std::uint8_t HeaderChecksum(std::span<const std::uint8_t> rom);
 // Big-endian sum of every byte but the two that hold it.
 std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom);
