@@ -18,6 +18,15 @@ MemoryFileSystem FolderWithLoader() {
   return files;
 }
 
+// The first 30 cells of the status row as they stand.
+std::string StatusRow(const platform::HeadlessPlatform& platform) {
+  std::string row;
+  for (int column = 1; column <= 30; ++column) {
+    row += static_cast<char>(platform.screen().CellCharacter(17, column));
+  }
+  return row;
+}
+
 const std::string kFarewell = std::string(kFarewellTitle) + "\n" + kFarewellLine + "\n";
 
 TEST(StartUpTest, WithoutOpcodeDatTheProgramEndsInTextMode) {
@@ -68,33 +77,30 @@ TEST(QuitTest, EscAsksAndNResumesThenYSaysFarewell) {
 TEST(QuitTest, TheQuestionIgnoresEveryKeyButYAndN) {
   MemoryFileSystem files = FolderWithLoader();
   std::vector<std::string> status;
-  const std::string script = "key Esc\ntype pq\nkey Esc Enter F1\nshot a\ntype N\nshot b\n";
-  std::istringstream input(script);
-  std::ostringstream console;
-  platform::HeadlessPlatform platform(files, std::get<0>(platform::ParseScript(input)), console);
-  platform.on_shot = [&](const platform::Screen& screen, const std::string&) {
-    std::string row;
-    for (int column = 1; column <= 30; ++column)
-      row += static_cast<char>(screen.CellCharacter(17, column));
-    status.push_back(row);
-  };
-  EXPECT_THROW(RunChromaforger(platform), platform::ScriptFinished);
+  ProgramRun run(files, "key Esc\ntype pq\nkey Esc Enter F1\nshot a\ntype N\nshot b\n",
+                 [&](platform::HeadlessPlatform& platform) {
+                   platform.on_shot = [&](const platform::Screen&, const std::string&) {
+                     status.push_back(StatusRow(platform));
+                   };
+                 });
+  EXPECT_EQ(run.ending(), Ending::kScriptFinished);
   EXPECT_EQ(status, (std::vector<std::string>{"Sure you want to quit (Y/N)?  ",
                                               "Click a color to edit it      "}));
-  EXPECT_EQ(platform.screen().TextColor(), 15);
+  EXPECT_EQ(run.screen().TextColor(), 15);
 }
 
 TEST(QuitTest, ClosingTheWindowAnswersYesOnlyWhileTheQuestionShows) {
   MemoryFileSystem files = FolderWithLoader();
-  std::istringstream input("type P\nkey Enter\ntype x\nkey Esc\ntype N\n");
-  std::ostringstream console;
-  platform::HeadlessPlatform platform(files, std::get<0>(platform::ParseScript(input)), console);
   std::vector<std::string> close_keys;
-  platform.on_poll = [&] {
-    if (close_keys.empty() || close_keys.back() != platform.close_key())
-      close_keys.push_back(platform.close_key());
-  };
-  EXPECT_THROW(RunChromaforger(platform), platform::ScriptFinished);
+  ProgramRun run(files, "type P\nkey Enter\ntype x\nkey Esc\ntype N\n",
+                 [&](platform::HeadlessPlatform& platform) {
+                   platform.on_poll = [&] {
+                     if (close_keys.empty() || close_keys.back() != platform.close_key()) {
+                       close_keys.push_back(platform.close_key());
+                     }
+                   };
+                 });
+  EXPECT_EQ(run.ending(), Ending::kScriptFinished);
   EXPECT_EQ(close_keys, (std::vector<std::string>{"\x1b", "Y", "\x1b"}));
 }
 

@@ -6,7 +6,8 @@
 
 namespace chromaforger::test_support {
 
-ProgramRun::ProgramRun(platform::FileSystem& files, const std::string& script) {
+ProgramRun::ProgramRun(platform::FileSystem& files, const std::string& script,
+                       const Prepare& prepare) {
   std::istringstream input(script);
   auto parsed = platform::ParseScript(input);
   if (const auto* error = std::get_if<platform::ScriptError>(&parsed)) {
@@ -15,6 +16,7 @@ ProgramRun::ProgramRun(platform::FileSystem& files, const std::string& script) {
   }
   platform_ =
       std::make_unique<platform::HeadlessPlatform>(files, std::get<0>(std::move(parsed)), console_);
+  if (prepare) prepare(*platform_);
   try {
     exit_code_ = RunChromaforger(*platform_);
   } catch (const platform::ScriptFinished&) {

@@ -2,6 +2,7 @@
 // for tests that look at its screen, its console and its files.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,8 +17,11 @@ enum class Ending { kProgramEnded, kScriptFinished, kStalled };
 
 class ProgramRun {
  public:
+  // Sets hooks on the platform before the program starts.
+  using Prepare = std::function<void(platform::HeadlessPlatform&)>;
+
   // Runs at once; the script uses the driver's line format.
-  ProgramRun(platform::FileSystem& files, const std::string& script);
+  ProgramRun(platform::FileSystem& files, const std::string& script, const Prepare& prepare = {});
 
   Ending ending() const { return ending_; }
   int exit_code() const { return exit_code_; }
