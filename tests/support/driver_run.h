@@ -15,6 +15,15 @@ struct DriverResult {
   std::string errors;  // standard error: the driver's own messages
 };
 
+// Runs `program` in `folder` with the arguments, and with each "NAME=VALUE" of
+// `environment` set on top of the test's own. With `unprivileged`, a root test
+// runs it as nobody, for whom file modes hold; `program` must then be one that
+// nobody may run.
+DriverResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = {},
+                        bool unprivileged = false);
+
 // Writes `script` into `folder` as script.txt and runs the driver there with the
 // extra arguments. With `unprivileged`, a root test runs it as nobody, for whom
 // file modes hold.

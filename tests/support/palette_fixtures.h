@@ -1,0 +1,26 @@
+// Palette tables that tests build.
+#pragma once
+
+#include <cstdint>
+
+#include "palette/color_word.h"
+#include "palette/palette_table.h"
+
+namespace chromaforger::test_support {
+
+// The 32768 colours fill this many tables, 64 colours each.
+inline constexpr int kColorTables = 32768 / 64;
+
+// Table `n` of those: colour c of palette p is the colour value 64 n + 4 p + c.
+inline PaletteTable ColorTable(int n) {
+  PaletteTable table;
+  for (int palette = 0; palette < kPaletteCount; ++palette) {
+    for (int color = 0; color < kColorsPerPalette; ++color) {
+      const int value = n * 64 + palette * kColorsPerPalette + color;
+      table.SetColor(palette, color, DecodeColor(static_cast<std::uint16_t>(value)));
+    }
+  }
+  return table;
+}
+
+}  // namespace chromaforger::test_support
