@@ -10,7 +10,6 @@ namespace {
 
 using test_support::ColorTable;
 using test_support::kColorTables;
-
 using test_support::PatternRom;
 
 std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> rom, const PaletteTable& table) {
