@@ -93,6 +93,13 @@ std::string ReadFileText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string TextDumpRow(const std::filesystem::path& dump, int row) {
+  const std::string text = ReadFileText(dump);
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
 std::uint32_t RgbImage::At(int x, int y) const {
   const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
   return static_cast<std::uint32_t>(rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2]);

@@ -33,6 +33,8 @@ DriverResult RunDriver(const std::filesystem::path& folder, const std::string& s
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::string ReadFileText(const std::filesystem::path& path);
+// Row `row` (1-25) of a text grid that the driver wrote with --text.
+std::string TextDumpRow(const std::filesystem::path& dump, int row);
 
 // A PNG file as rows of 8-bit RGB pixels.
 struct RgbImage {

@@ -2,9 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 #include "palette/color_word.h"
+#include "palette/palette_file.h"
 #include "palette/palette_table.h"
+
+namespace chromaforger {
+
+// Test failures show a table as the palette file that holds it.
+inline void PrintTo(const PaletteTable& table, std::ostream* out) {
+  *out << "\n" << FormatPaletteFile(table);
+}
+
+inline void PrintTo(const ColorValues& values, std::ostream* out) {
+  *out << values.red << "," << values.green << "," << values.blue;
+}
+
+}  // namespace chromaforger
 
 namespace chromaforger::test_support {
 
