@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/files.h"
-#include "rom/rom_file.h"
+#include "rom/rom_argument.h"
 #include "rom/rom_palettes.h"
 #include "ui/read_field.h"
 
@@ -45,7 +45,7 @@ int CommandLineError(const ProgramUsage& program, std::ostream& err, const std::
 }  // namespace
 
 std::variant<RomStart, std::string> StartWithRom(const std::string& path) {
-  auto rom = ReadRomFile(path);
+  auto rom = ReadRomArgument(path);
   if (auto* error = std::get_if<std::string>(&rom)) return std::move(*error);
   RomStart start;
   if (auto palettes = PatchedPalettes(std::get<std::vector<std::uint8_t>>(rom))) {

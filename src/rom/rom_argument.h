@@ -1,4 +1,4 @@
-// A ROM file named on the command line: a host path, read whole.
+// A ROM named on a command line: a host path, read whole.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,6 @@ inline constexpr std::size_t kCartridgeHeaderEnd = 0x0150;
 
 // The bytes of the file at `path`, or a message that names it: no such file, not
 // a regular file, unreadable, or shorter than a cartridge header.
-std::variant<std::vector<std::uint8_t>, std::string> ReadRomFile(const std::string& path);
+std::variant<std::vector<std::uint8_t>, std::string> ReadRomArgument(const std::string& path);
 
 }  // namespace chromaforger

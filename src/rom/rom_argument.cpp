@@ -1,4 +1,4 @@
-#include "rom/rom_file.h"
+#include "rom/rom_argument.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,7 +45,7 @@ bool ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::variant<std::vector<std::uint8_t>, std::string> ReadRomFile(const std::string& path) {
+std::variant<std::vector<std::uint8_t>, std::string> ReadRomArgument(const std::string& path) {
   // O_NONBLOCK keeps a FIFO from holding up the open; the type test refuses it.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.get() < 0) return errno == ENOENT ? path + ": no such file" : Unreadable(path);
