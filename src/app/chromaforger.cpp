@@ -73,11 +73,11 @@ bool AskToQuit(Program& program) {
   platform.PlaceCursor(kStatusRow, 1);
   platform.SetTextColor(kColorRed);
   platform.PrintLine("Sure you want to quit (Y/N)?");
-  // Closing the window again answers the question.
-  platform.SetCloseKey("Y");
+  // Closing the window while the question shows answers it.
+  platform.SetQuitQuestionShowing(true);
   while (program.last_key != "Y" && program.last_key != "N") ReadLastKey(program);
   if (program.last_key == "Y") return true;
-  platform.SetCloseKey(std::string(platform::kEscapeKey));
+  platform.SetQuitQuestionShowing(false);
   platform.PlaceCursor(kStatusRow, 1);
   platform.SetTextColor(kColorGrey);
   platform.PrintLine("Click a color to edit it      ");
@@ -106,9 +106,13 @@ int RunChromaforger(platform::Platform& platform) {
     return 0;
   }
   StartEditor(program);
-  do {
-    while (program.last_key != platform::kEscapeKey) RunPass(program);
-  } while (!AskToQuit(program));
+  try {
+    do {
+      while (program.last_key != platform::kEscapeKey) RunPass(program);
+    } while (!AskToQuit(program));
+  } catch (const platform::EndRequested&) {
+    // The system asked the program to end: whatever waited for keys is left as it stood.
+  }
   return ShutDown(platform);
 }
 
