@@ -4,8 +4,8 @@
 
 #include "palette/palette_table.h"
 #include "platform/platform.h"
-#include "rom/patch_rom.h"
 #include "scratch_folder.h"
+#include "ui/patch_rom.h"
 
 namespace chromaforger::bench {
 namespace {

@@ -15,11 +15,11 @@
 #include "app/chromaforger.h"
 #include "faults/expected_patch.h"
 #include "platform/headless/headless_platform.h"
-#include "rom/patch_rom.h"
 #include "support/memory_files.h"
 #include "ui/display.h"
-#include "ui/editor_screen.h"
+#include "ui/patch_rom.h"
 #include "ui/readout.h"
+#include "ui/screen_rows.h"
 
 namespace chromaforger {
 namespace {
