@@ -5,7 +5,7 @@
 
 #include "palette/palette_table.h"
 #include "platform/platform.h"
-#include "rom/patch_rom.h"
+#include "ui/patch_rom.h"
 
 namespace chromaforger {
 

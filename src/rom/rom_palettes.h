@@ -6,7 +6,7 @@
 #include <span>
 
 #include "palette/palette_table.h"
-#include "rom/rom_patch.h"
+#include "rom/rom_image.h"
 
 namespace chromaforger {
 
