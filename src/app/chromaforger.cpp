@@ -19,7 +19,10 @@ namespace {
 // The state that the whole run shares.
 struct Program {
   Program(platform::Platform& host, const StartOptions& options)
-      : platform(host), palette_table(options.palette_table), rom_name(options.rom_name) {}
+      : platform(host),
+        palette_table(options.palette_table),
+        rom_name(options.rom_name),
+        on_palette_change(options.on_palette_change) {}
 
   platform::Platform& platform;
   PaletteTable palette_table;
@@ -30,7 +33,12 @@ struct Program {
   MouseRegisters mouse_registers;
   std::string mouse_shim;
   std::string last_key;
+  std::function<void(const PaletteTable&)> on_palette_change;
 };
+
+void TellPaletteChange(const Program& program) {
+  if (program.on_palette_change) program.on_palette_change(program.palette_table);
+}
 
 void CallMouse(Program& program, std::int16_t function, std::int16_t build_flag) {
   program.mouse_registers.function = function;
@@ -46,6 +54,7 @@ void StartEditor(Program& program) {
   platform.EnterGraphicsMode();
   platform.PrintLine("Loading palette...");
   SyncPalette(platform, program.palette_table);
+  TellPaletteChange(program);
   platform.ClearScreen();
   CallMouse(program, platform::kShowPointer, 1);
   CallMouse(program, platform::kHidePointer, 0);
@@ -65,6 +74,7 @@ void RunPass(Program& program) {
   ShowReadout(program.platform, program.selection, program.palette_table);
   if (mouse.left_button != 0) {
     EditSelectedColor(program.platform, program.selection, program.palette_table);
+    TellPaletteChange(program);
   }
 }
 

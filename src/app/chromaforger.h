@@ -1,6 +1,7 @@
 // The program: start-up, the polling main loop, the quit question and the shutdown.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "palette/palette_table.h"
@@ -18,6 +19,10 @@ struct StartOptions {
   // The ROM name field's first text; afterwards it holds the last normalised name.
   std::string rom_name{kInitialRomName};
   PaletteTable palette_table = DefaultPaletteTable();
+  // The ROM named on the command line, as given (a host path); empty when none.
+  std::string rom_path;
+  // Told the palette table the editor starts with, and the table after each colour entry.
+  std::function<void(const PaletteTable&)> on_palette_change;
 };
 
 // Runs the program on `platform` and returns its exit code.

@@ -48,6 +48,7 @@ std::variant<RomStart, std::string> StartWithRom(const std::string& path) {
   auto rom = ReadRomArgument(path);
   if (auto* error = std::get_if<std::string>(&rom)) return std::move(*error);
   RomStart start;
+  start.options.rom_path = path;
   if (auto palettes = PatchedPalettes(std::get<std::vector<std::uint8_t>>(rom))) {
     start.options.palette_table = *palettes;
   }

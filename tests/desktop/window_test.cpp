@@ -14,8 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/chromaforger.h"
-#include "desktop/x_session.h"
+#include "desktop/editor_window_fixture.h"
 #include "support/driver_run.h"
 #include "support/unprivileged.h"
 
@@ -24,125 +23,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kProgram = CHROMAFORGER_DESKTOP_PROGRAM;
-constexpr const char* kTitle = "Chromaforger";
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
+// The editor started without a ROM, and with one, whose live preview opens beside it
+// and must change nothing in the editor's window.
+struct StartCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
 
-std::vector<std::uint8_t> LoaderBytes() {
-  std::vector<std::uint8_t> code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
-  return code;
-}
-
-std::vector<std::uint8_t> Rom() {
-  std::vector<std::uint8_t> rom(0x8000);
-  rom[0x101] = 0xC3;
-  rom[0x102] = 0x50;
-  rom[0x103] = 0x01;
-  return rom;
-}
-
-std::string Farewell() {
-  return std::string("Loading code...\n") + kFarewellTitle + "\n" + kFarewellLine + "\n";
-}
-
-// The 4:3 picture inside a window of the given size.
-ScreenRect PictureIn(int width, int height) {
-  const int picture_width = std::min(width, height * 4 / 3);
-  const int picture_height = std::min(height, picture_width * 3 / 4);
-  return {(width - picture_width) / 2, (height - picture_height) / 2, picture_width,
-          picture_height};
-}
-
-// The window pixel under the centre of a screen pixel.
-int CentreOf(int index, int offset, int length, int count) {
-  return offset + static_cast<int>(std::floor((index + 0.5) * length / count));
-}
-
-class DesktopWindowTest : public ::testing::Test {
+class EditorWindowTest : public DesktopWindowTest, public ::testing::WithParamInterface<StartCase> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(display_.ok()) << "Xvfb did not start";
-    for (const SharedTempDir* dir : {&desktop_dir_, &headless_dir_}) {
-      WriteFileBytes(dir->path() / "opcode.dat", LoaderBytes());
-      WriteFileBytes(dir->path() / "test.gb", Rom());
-    }
+    DesktopWindowTest::SetUp();
+    arguments_ = GetParam().arguments;
   }
-
-  void Start() {
-    program_.emplace(kProgram, desktop_dir_.path(), display_.name());
-    const auto window = display_.FindWindow(kTitle);
-    ASSERT_TRUE(window.has_value()) << program_->Errors();
-    window_ = *window;
-    UpdateGeometry();
-  }
-
-  void UpdateGeometry() {
-    geometry_ = display_.Geometry(window_);
-    picture_ = PictureIn(geometry_.width, geometry_.height);
-  }
-
-  // What the headless driver shows after the script (the steps so far).
-  RgbImage Expected(const std::string& script) {
-    const DriverResult result = RunDriver(headless_dir_.path(), script, {"--png", "expected.png"});
-    EXPECT_EQ(result.exit_code, 0) << result.errors;
-    return ReadPng(headless_dir_.path() / "expected.png");
-  }
-
-  // Screen pixels whose centre in the window differs from the expected picture.
-  int Mismatches(const Screenshot& shot, const RgbImage& expected) const {
-    int mismatches = 0;
-    for (int y = 0; y < kScreenHeight; ++y) {
-      const int window_y = CentreOf(y, picture_.y, picture_.height, kScreenHeight);
-      for (int x = 0; x < kScreenWidth; ++x) {
-        const int window_x = CentreOf(x, picture_.x, picture_.width, kScreenWidth);
-        if (shot.At(window_x, window_y) != expected.At(x, y)) ++mismatches;
-      }
-    }
-    return mismatches;
-  }
-
-  // The window shows frames as the program draws them: wait for the one expected.
-  int WaitForPicture(const RgbImage& expected) {
-    int mismatches = -1;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (mismatches != 0 && std::chrono::steady_clock::now() < end) {
-      mismatches = Mismatches(display_.Capture(geometry_), expected);
-      if (mismatches != 0) std::this_thread::sleep_for(20ms);
-    }
-    return mismatches;
-  }
-
-  void PointAt(int column, int row) {
-    display_.Xdotool("mousemove --window " + std::to_string(window_) + " " +
-                     std::to_string(CentreOf(column, picture_.x, picture_.width, kScreenWidth)) +
-                     " " +
-                     std::to_string(CentreOf(row, picture_.y, picture_.height, kScreenHeight)));
-  }
-  void Click() { display_.Xdotool("click 1"); }
-  void Type(const std::string& text) { display_.Xdotool("type --delay 1 '" + text + "'"); }
-  void Keys(const std::string& names) { display_.Xdotool("key " + names); }
-
-  void ExpectFarewellAndExitCodeZero() {
-    EXPECT_EQ(program_->WaitForExit(10s), 0) << program_->Errors();
-    EXPECT_EQ(program_->Output(), Farewell());
-  }
-
-  VirtualDisplay display_;
-  SharedTempDir desktop_dir_;
-  SharedTempDir headless_dir_;
-  std::optional<ProgramProcess> program_;
-  Window window_ = 0;
-  ScreenRect geometry_;
-  ScreenRect picture_;
 };
+
+INSTANTIATE_TEST_SUITE_P(Starts, EditorWindowTest,
+                         ::testing::Values(StartCase{"WithoutARom", {}},
+                                           StartCase{"WithARomAndItsPreview", {"test.gb"}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Palette 2, colour 2 of the BG grid: the cell at pixel (25, 25).
 constexpr int kCellColumn = 25;
 constexpr int kCellRow = 25;
 
-TEST_F(DesktopWindowTest, EditsAColourPatchesTheRomAndQuitsAsAUserWould) {
+TEST_P(EditorWindowTest, EditsAColourPatchesTheRomAndQuitsAsAUserWould) {
   Start();
   EXPECT_EQ(geometry_.width, 960);
   EXPECT_EQ(geometry_.height, 720);
@@ -170,10 +75,11 @@ TEST_F(DesktopWindowTest, EditsAColourPatchesTheRomAndQuitsAsAUserWould) {
   EXPECT_EQ(WaitForPicture(edited), 0) << "the cell in its new colour";
 
   Type("p");
-  Keys("BackSpace BackSpace BackSpace BackSpace");
+  script += "type p\n";
+  ClearNameField(script);
   Type("test.gb");
   Keys("Return");
-  script += "type p\nkey Backspace Backspace Backspace Backspace\ntype test.gb\nkey Enter\n";
+  script += "type test.gb\nkey Enter\n";
   EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "the editor after the patch";
 
   Keys("Escape");
@@ -192,7 +98,7 @@ TEST_F(DesktopWindowTest, EditsAColourPatchesTheRomAndQuitsAsAUserWould) {
 // which the question ignores, lets the driver go on to show it.
 const std::string kQuitQuestion = "key Esc\nkey F1\n";
 
-TEST_F(DesktopWindowTest, CloseButtonAsksToQuitAndASecondCloseAnswersYes) {
+TEST_P(EditorWindowTest, CloseButtonAsksToQuitAndASecondCloseAnswersYes) {
   Start();
   EXPECT_EQ(WaitForPicture(Expected("")), 0);
   display_.RequestClose(window_);
@@ -202,7 +108,7 @@ TEST_F(DesktopWindowTest, CloseButtonAsksToQuitAndASecondCloseAnswersYes) {
   ExpectFarewellAndExitCodeZero();
 }
 
-TEST_F(DesktopWindowTest, CtrlCAsksToQuitNoKeepsEditingAndASecondCtrlCAnswers) {
+TEST_P(EditorWindowTest, CtrlCAsksToQuitNoKeepsEditingAndASecondCtrlCAnswers) {
   Start();
   EXPECT_EQ(WaitForPicture(Expected("")), 0);
   program_->Signal(SIGINT);
@@ -269,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, DoubleCloseTest, ::testing::Values(0, 50, 400),
                          [](const auto& test) { return std::to_string(test.param) + "ms"; });
 
 // A click made while the program waits for keys is never taken for a click in the editor.
-TEST_F(DesktopWindowTest, ClickDuringAValueEntryOpensNoSecondEntry) {
+TEST_P(EditorWindowTest, ClickDuringAValueEntryOpensNoSecondEntry) {
   Start();
   PointAt(kCellColumn, kCellRow);
   Click();
@@ -283,7 +189,7 @@ TEST_F(DesktopWindowTest, ClickDuringAValueEntryOpensNoSecondEntry) {
   EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "back in the editor, no second entry";
 }
 
-TEST_F(DesktopWindowTest, ClickDuringTheQuitQuestionIsNotTakenAfterNo) {
+TEST_P(EditorWindowTest, ClickDuringTheQuitQuestionIsNotTakenAfterNo) {
   Start();
   PointAt(kCellColumn, kCellRow);
   std::string script = "point 50 25\n";
@@ -334,37 +240,14 @@ TEST(DesktopConsoleTest, AnOffscreenDriverAskedForRunsWithoutADisplay) {
   EXPECT_EQ(program.Output(), Farewell());
 }
 
-TEST_F(DesktopWindowTest, TypedKeysArriveInOrderWhenTypedFast) {
+TEST_P(EditorWindowTest, TypedKeysArriveInOrderWhenTypedFast) {
   Start();
   Type("p");
-  Keys("BackSpace BackSpace BackSpace BackSpace");
+  std::string script = "type p\n";
+  ClearNameField(script);
   display_.Xdotool("type --delay 0 'abcdefghijklmnopqrstuvwxyz0123456789'");
-  const std::string script =
-      "type p\nkey Backspace Backspace Backspace Backspace\n"
-      "type abcdefghijklmnopqrstuvwxyz0123456789\n";
+  script += "type abcdefghijklmnopqrstuvwxyz0123456789\n";
   EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "the ROM name field";
-}
-
-// Rows (or columns) of the window: every one whose middle lies half a pixel or more from a border
-// between two screen pixels shows exactly the screen pixels it covers, and at
-// most one next to each border is blended. Returns how many are blended.
-int ExpectCrispLines(int offset, int length, int count,
-                     const std::function<bool(int window_line, int screen_line)>& exact) {
-  int blended_lines = 0;
-  std::vector<int> blended(static_cast<std::size_t>(count + 1), 0);
-  for (int line = 0; line < length; ++line) {
-    const double centre = line + 0.5;
-    const double position = centre * count / length;
-    const int screen_line = static_cast<int>(position);
-    const double to_border =
-        std::min(position - screen_line, screen_line + 1 - position) * length / count;
-    if (exact(offset + line, screen_line)) continue;
-    ++blended_lines;
-    EXPECT_LT(to_border, 0.5) << "a blurred or misplaced line inside screen line " << screen_line;
-    const int border = static_cast<int>(std::lround(position));
-    EXPECT_LE(++blended[static_cast<std::size_t>(border)], 1) << "border " << border;
-  }
-  return blended_lines;
 }
 
 TEST_F(DesktopWindowTest, ResizedWindowStaysCrispIn4By3BetweenBlackBars) {

@@ -49,6 +49,9 @@ std::string ReadDisplayNumber(int fd) {
   return number;
 }
 
+// The program's windows vanish when it ends, also between finding and asking about one.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 VirtualDisplay::VirtualDisplay() {
@@ -73,6 +76,7 @@ VirtualDisplay::VirtualDisplay() {
   if (number.empty()) return;
   name_ = ":" + number;
   display_ = XOpenDisplay(name_.c_str());
+  XSetErrorHandler(IgnoreXError);
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -103,12 +107,19 @@ ScreenRect VirtualDisplay::Geometry(Window window) const {
   return {x, y, attributes.width, attributes.height};
 }
 
+bool VirtualDisplay::Viewable(Window window) const {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
 Screenshot VirtualDisplay::Capture(const ScreenRect& rect) const {
-  Screenshot shot{rect.width, rect.height, {}};
   XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x, rect.y,
                             static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height),
                             AllPlanes, ZPixmap);
-  if (image == nullptr) return shot;
+  // Nothing, where the part does not lie wholly on the screen.
+  if (image == nullptr) return {};
+  Screenshot shot{rect.width, rect.height, {}};
   shot.pixels.reserve(static_cast<std::size_t>(rect.width * rect.height));
   for (int y = 0; y < rect.height; ++y) {
     for (int x = 0; x < rect.width; ++x) {
@@ -132,8 +143,12 @@ void VirtualDisplay::RequestClose(Window window) const {
 }
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem::path& folder,
-                               const std::string& display, const Environment& environment)
+                               const std::string& display, const Environment& environment,
+                               const std::vector<std::string>& arguments)
     : folder_(folder) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ != 0) return;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -158,7 +173,7 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
                                    ":suppressions=" + CHROMAFORGER_DESKTOP_LEAK_SUPPRESSIONS;
   setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
   for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  execv(program.c_str(), argv.data());
   _exit(127);
 }
 

@@ -24,10 +24,16 @@ struct ScreenRect {
 
 // A part of the X screen as 0xRRGGBB pixels.
 struct Screenshot {
+  // What a point outside the shot reads as: no colour at all.
+  static constexpr std::uint32_t kOutside = 0xFF000000;
+
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  std::uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return kOutside;
+    return pixels[static_cast<std::size_t>(y * width + x)];
+  }
 };
 
 class VirtualDisplay {
@@ -46,6 +52,9 @@ class VirtualDisplay {
   // The first top-level window with exactly this title, waiting up to 10 s.
   std::optional<Window> FindWindow(const std::string& title) const;
   ScreenRect Geometry(Window window) const;
+  // Whether the window is mapped and can be seen; false once it is gone.
+  bool Viewable(Window window) const;
+  // Empty unless the part lies wholly on the screen.
   Screenshot Capture(const ScreenRect& rect) const;
   // What the window manager's close button sends.
   void RequestClose(Window window) const;
@@ -56,14 +65,15 @@ class VirtualDisplay {
   Display* display_ = nullptr;
 };
 
-// The program started in `folder` on `display` (none when empty), with standard
-// input from /dev/null, standard output and error into files there, and the
-// extra environment variables given.
+// The program started with `arguments` in `folder` on `display` (none when empty),
+// with standard input from /dev/null, standard output and error into files there,
+// and the extra environment variables given.
 class ProgramProcess {
  public:
   using Environment = std::vector<std::pair<std::string, std::string>>;
   ProgramProcess(const std::string& program, const std::filesystem::path& folder,
-                 const std::string& display, const Environment& environment = {});
+                 const std::string& display, const Environment& environment = {},
+                 const std::vector<std::string>& arguments = {});
   ~ProgramProcess();
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;

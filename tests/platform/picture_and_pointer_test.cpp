@@ -33,6 +33,54 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{{320, 240}, {0, 0, 320, 240}, {1, 2}},
                       FitCase{{100, 50}, {17, 0, 66, 49}, {1, 1}}));
 
+// The game preview's 160 x 144 picture, shown with square pixels.
+TEST(FitPictureTest, FitsAnyAspectAndPrescalesAnyPictureSize) {
+  const PixelSize game{160, 144};
+  EXPECT_EQ(FitPicture({160, 144}, game), (PixelRect{0, 0, 160, 144}));
+  EXPECT_EQ(FitPicture({600, 400}, game), (PixelRect{78, 0, 444, 399}));
+  EXPECT_EQ(FitPicture({480, 600}, game), (PixelRect{0, 84, 480, 432}));
+  EXPECT_EQ(PrescaleFactors({0, 0, 160, 144}, game), (PixelSize{1, 1}));
+  EXPECT_EQ(PrescaleFactors({78, 0, 444, 399}, game), (PixelSize{3, 3}));
+  EXPECT_EQ(PrescaleFactors({0, 84, 480, 432}, game), (PixelSize{3, 3}));
+}
+
+struct PlaceCase {
+  const char* name;
+  PixelRect editor;
+  PixelRect desktop;
+  PixelRect expected;
+};
+
+TEST(PlaceBesideTest, PutsTheWindowWhereItFitsLargestBesideTheEditor) {
+  const PixelSize game{160, 144};
+  const PlaceCase cases[] = {
+      {"right, at the largest factor",
+       {480, 180, 960, 720},
+       {0, 0, 1920, 1080},
+       {1440, 180, 480, 432}},
+      {"right, as far as the room allows",
+       {160, 152, 960, 720},
+       {0, 0, 1280, 1024},
+       {1120, 152, 160, 144}},
+      {"left when the right is full", {320, 0, 960, 720}, {0, 0, 1280, 1024}, {0, 0, 320, 288}},
+      {"over the editor when neither side has room",
+       {0, 0, 1280, 1000},
+       {0, 0, 1280, 1024},
+       {1120, 0, 160, 144}},
+      {"raised to stay on the desktop",
+       {0, 700, 960, 320},
+       {0, 0, 1440, 900},
+       {960, 468, 480, 432}},
+      {"on a desktop that starts elsewhere",
+       {1920, 24, 960, 720},
+       {1920, 24, 1600, 1176},
+       {2880, 24, 480, 432}},
+  };
+  for (const PlaceCase& c : cases) {
+    EXPECT_EQ(PlaceBeside(c.editor, c.desktop, game, 3), c.expected) << c.name;
+  }
+}
+
 TEST(DefaultWindowSizeTest, Is960By720UnlessTheDesktopIsSmaller) {
   EXPECT_EQ(DefaultWindowSize({1920, 1032}), (PixelSize{960, 720}));
   EXPECT_EQ(DefaultWindowSize({960, 720}), (PixelSize{960, 720}));

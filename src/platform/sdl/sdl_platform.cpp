@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -26,6 +27,37 @@ std::string InvisibleVideoDriver() {
   const char* requested = SDL_getenv("SDL_VIDEODRIVER");
   if (requested != nullptr && SDL_strcasecmp(requested, driver) == 0) return "";
   return name;
+}
+
+// The window an event with a window of its own is bound for; 0 for the others.
+Uint32 EventWindow(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return event.key.windowID;
+    case SDL_TEXTINPUT:
+      return event.text.windowID;
+    case SDL_TEXTEDITING:
+      return event.edit.windowID;
+    case SDL_MOUSEMOTION:
+      return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+      return event.wheel.windowID;
+    case SDL_WINDOWEVENT:
+      return event.window.windowID;
+    default:
+      return 0;
+  }
+}
+
+// Whole milliseconds until `deadline`, rounded up so a wait never ends before it.
+int MillisecondsUntil(SideWindow::Clock::time_point deadline) {
+  const auto left = deadline - SideWindow::Clock::now();
+  if (left <= SideWindow::Clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 [[noreturn]] void FailToOpen(const std::string& message) {
@@ -60,6 +92,7 @@ void SdlPlatform::OnEnterGraphicsMode() {
                driver + " runs it without a display on purpose.");
   }
   if (std::string error; !view_.Open(error)) FailToOpen("cannot open the window: " + error);
+  OpenSideWindows();
   signal_event_ = SDL_RegisterEvents(1);
   close_signals_.Start(signal_event_);
   window_opened_ = true;
@@ -69,8 +102,25 @@ void SdlPlatform::OnEnterGraphicsMode() {
   SDL_StartTextInput();
 }
 
+void SdlPlatform::OpenSideWindows() {
+  bool opened = false;
+  for (SideWindow* side : side_windows_) {
+    std::string error;
+    if (side->Open(view_.Place(), error)) {
+      opened = true;
+    } else {
+      std::fprintf(stderr, "chromaforger: %s\n", error.c_str());
+    }
+  }
+  // A window opened last takes the keyboard; the editor is where the user starts.
+  if (opened) view_.TakeFocus();
+}
+
 void SdlPlatform::OnLeaveGraphicsMode() {
+  // The signal thread is the only other one that sends SDL's wake-ups, to a window of
+  // SDL's choosing: it stops before any window is destroyed.
   close_signals_.Stop();
+  for (SideWindow* side : side_windows_) side->Close();
   view_.Close();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
@@ -92,9 +142,11 @@ void SdlPlatform::ShowUnseenConsole() {
 void SdlPlatform::TakeInput() {
   if (!view_.is_open()) return;
   const bool events = HandlePendingEvents();
+  ServeSideWindows();
   PresentIfDue();
   if (!keys_waiting() && !events && !end_requested()) {
     WaitForEvent();
+    ServeSideWindows();
     PresentIfDue();
   }
 }
@@ -109,21 +161,52 @@ bool SdlPlatform::HandlePendingEvents() {
   return any;
 }
 
-// Sleeps until the next event; only a frame held back to the refresh rate sets a deadline.
+// Sleeps until the next event; only a frame held back to the refresh rate and the side
+// windows' deadlines end the sleep before one.
 void SdlPlatform::WaitForEvent() {
-  int timeout = -1;
-  if (FramePending() && has_presented_) {
-    const Uint64 due = last_present_ + refresh_interval_;
-    timeout = static_cast<int>(std::max<Uint64>(1, due - std::min(due, SDL_GetTicks64())));
-  }
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout) == 1) {
+  if (SDL_WaitEventTimeout(&event, WaitTimeout()) == 1) {
     HandleEvent(event);
     HandlePendingEvents();
   }
 }
 
+int SdlPlatform::WaitTimeout() const {
+  int timeout = -1;
+  if (FramePending() && has_presented_) {
+    const Uint64 due = last_present_ + refresh_interval_;
+    timeout = static_cast<int>(std::max<Uint64>(1, due - std::min(due, SDL_GetTicks64())));
+  }
+  for (const SideWindow* side : side_windows_) {
+    if (const auto deadline = side->Deadline()) {
+      const int until = MillisecondsUntil(*deadline);
+      timeout = timeout < 0 ? until : std::min(timeout, until);
+    }
+  }
+  return timeout;
+}
+
+void SdlPlatform::ServeSideWindows() {
+  const SideWindow::Clock::time_point now = SideWindow::Clock::now();
+  for (SideWindow* side : side_windows_) {
+    if (const auto deadline = side->Deadline(); deadline && *deadline <= now) side->Tick(now);
+  }
+}
+
+SideWindow* SdlPlatform::SideWindowOf(const SDL_Event& event) const {
+  const Uint32 window = EventWindow(event);
+  if (window == 0) return nullptr;
+  for (SideWindow* side : side_windows_) {
+    if (side->WindowId() == window) return side;
+  }
+  return nullptr;
+}
+
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
+  if (SideWindow* side = SideWindowOf(event)) {
+    side->HandleEvent(event);
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       RequestClose();

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/close_signals.h"
+#include "platform/sdl/side_window.h"
 #include "platform/sdl/window_view.h"
 
 namespace chromaforger::platform {
@@ -19,6 +21,10 @@ class SdlPlatform final : public Platform {
   ~SdlPlatform() override;
 
   void EndProgram(int exit_code) override;
+
+  // Serves `window` beside the editor's from when that opens to when it closes;
+  // `window` must outlive the platform.
+  void AddSideWindow(SideWindow& window) { side_windows_.push_back(&window); }
 
  protected:
   // Gives time back only when nothing happened since the last call: it shows a
@@ -34,6 +40,14 @@ class SdlPlatform final : public Platform {
   // Takes every waiting event; returns whether there was any.
   bool HandlePendingEvents();
   void HandleEvent(const SDL_Event& event);
+  // The side window an event is bound for, if any.
+  SideWindow* SideWindowOf(const SDL_Event& event) const;
+  void OpenSideWindows();
+  // Ticks the side windows whose deadline has come.
+  void ServeSideWindows();
+  // Milliseconds to the earliest deadline of the editor's frame and the side
+  // windows, or -1 when there is none.
+  int WaitTimeout() const;
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window);
   void WaitForEvent();
@@ -44,6 +58,7 @@ class SdlPlatform final : public Platform {
   void ShowUnseenConsole();
 
   CloseSignals close_signals_;
+  std::vector<SideWindow*> side_windows_;
   Uint32 signal_event_ = 0;
   WindowView view_;
   // Text typed while the left Alt key is held belongs to a shortcut, not to the program.

@@ -9,6 +9,7 @@
 
 #include "platform/picture_layout.h"
 #include "platform/screen.h"
+#include "platform/sdl/picture_window.h"
 
 namespace chromaforger::platform {
 
@@ -22,37 +23,32 @@ class WindowView {
   // Opens the window; on failure gives SDL's reason.
   bool Open(std::string& error);
   void Close();
-  bool is_open() const { return window_ != nullptr; }
+  bool is_open() const { return picture_.is_open(); }
 
   // After a size change: the layout, the enlarged picture and the pointer follow.
   void Resize();
-  void ToggleFullscreen();
+  void ToggleFullscreen() { picture_.ToggleFullscreen(); }
   void ShowPointer(bool visible);
+  // Gives the keyboard back to this window, after another one opened and took it.
+  void TakeFocus();
 
   // Draws the screen and shows it.
   void Present(const Screen& screen);
 
   // The screen point under a point given in window coordinates.
   ScreenPoint PointOf(int window_x, int window_y) const;
-  Uint32 id() const { return SDL_GetWindowID(window_); }
+  Uint32 id() const { return picture_.id(); }
+  // Where the window lies on the desktop.
+  PixelRect Place() const;
 
   // How long one display refresh takes, in milliseconds, rounded up.
-  Uint32 RefreshInterval() const;
+  Uint32 RefreshInterval() const { return picture_.RefreshInterval(); }
 
  private:
-  bool CreateTextures();
-  void UpdateFrame(const Screen& screen);
   void RebuildPointer();
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  // The screen at its own size, and enlarged by whole factors.
-  SDL_Texture* frame_ = nullptr;
-  SDL_Texture* enlarged_ = nullptr;
+  PictureWindow picture_{{kScreenPixels, kScreenAspect}};
   SDL_Cursor* pointer_ = nullptr;
-  PixelSize output_;
-  PixelRect picture_;
-  PixelSize factors_;
 };
 
 }  // namespace chromaforger::platform

@@ -1,0 +1,137 @@
+#include "desktop/editor_window_fixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "app/chromaforger.h"
+
+namespace chromaforger::test_support {
+
+using namespace std::chrono_literals;
+
+std::vector<std::uint8_t> LoaderBytes() {
+  std::vector<std::uint8_t> code(74);
+  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
+  return code;
+}
+
+std::vector<std::uint8_t> Rom() {
+  std::vector<std::uint8_t> rom(0x8000);
+  rom[0x101] = 0xC3;
+  rom[0x102] = 0x50;
+  rom[0x103] = 0x01;
+  return rom;
+}
+
+std::string Farewell() {
+  return std::string("Loading code...\n") + kFarewellTitle + "\n" + kFarewellLine + "\n";
+}
+
+ScreenRect PictureIn(int width, int height, int aspect_width, int aspect_height) {
+  const int picture_width = std::min(width, height * aspect_width / aspect_height);
+  const int picture_height = std::min(height, picture_width * aspect_height / aspect_width);
+  return {(width - picture_width) / 2, (height - picture_height) / 2, picture_width,
+          picture_height};
+}
+
+int CentreOf(int index, int offset, int length, int count) {
+  return offset + static_cast<int>(std::floor((index + 0.5) * length / count));
+}
+
+int ExpectCrispLines(int offset, int length, int count,
+                     const std::function<bool(int window_line, int picture_line)>& exact) {
+  int blended_lines = 0;
+  std::vector<int> blended(static_cast<std::size_t>(count + 1), 0);
+  for (int line = 0; line < length; ++line) {
+    const double centre = line + 0.5;
+    const double position = centre * count / length;
+    const int screen_line = static_cast<int>(position);
+    const double to_border =
+        std::min(position - screen_line, screen_line + 1 - position) * length / count;
+    if (exact(offset + line, screen_line)) continue;
+    ++blended_lines;
+    EXPECT_LT(to_border, 0.5) << "a blurred or misplaced line inside screen line " << screen_line;
+    const int border = static_cast<int>(std::lround(position));
+    EXPECT_LE(++blended[static_cast<std::size_t>(border)], 1) << "border " << border;
+  }
+  return blended_lines;
+}
+
+void DesktopWindowTest::SetUp() {
+  ASSERT_TRUE(display_.ok()) << "Xvfb did not start";
+  for (const SharedTempDir* dir : {&desktop_dir_, &headless_dir_}) {
+    WriteFileBytes(dir->path() / "opcode.dat", LoaderBytes());
+    WriteFileBytes(dir->path() / "test.gb", Rom());
+  }
+}
+
+void DesktopWindowTest::Start() {
+  program_.emplace(kProgram, desktop_dir_.path(), display_.name(), ProgramProcess::Environment{},
+                   arguments_);
+  const auto window = display_.FindWindow(kTitle);
+  ASSERT_TRUE(window.has_value()) << program_->Errors();
+  window_ = *window;
+  UpdateGeometry();
+}
+
+void DesktopWindowTest::UpdateGeometry() {
+  geometry_ = display_.Geometry(window_);
+  picture_ = PictureIn(geometry_.width, geometry_.height);
+}
+
+RgbImage DesktopWindowTest::Expected(const std::string& script) {
+  std::vector<std::string> arguments{"--png", "expected.png"};
+  arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
+  const DriverResult result = RunDriver(headless_dir_.path(), script, arguments);
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  return ReadPng(headless_dir_.path() / "expected.png");
+}
+
+int DesktopWindowTest::Mismatches(const Screenshot& shot, const RgbImage& expected) const {
+  int mismatches = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const int window_y = CentreOf(y, picture_.y, picture_.height, kScreenHeight);
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int window_x = CentreOf(x, picture_.x, picture_.width, kScreenWidth);
+      if (shot.At(window_x, window_y) != expected.At(x, y)) ++mismatches;
+    }
+  }
+  return mismatches;
+}
+
+int DesktopWindowTest::WaitForPicture(const RgbImage& expected) {
+  int mismatches = -1;
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (mismatches != 0 && std::chrono::steady_clock::now() < end) {
+    mismatches = Mismatches(display_.Capture(geometry_), expected);
+    if (mismatches != 0) std::this_thread::sleep_for(20ms);
+  }
+  return mismatches;
+}
+
+void DesktopWindowTest::PointAt(int column, int row) {
+  display_.Xdotool("mousemove --window " + std::to_string(window_) + " " +
+                   std::to_string(CentreOf(column, picture_.x, picture_.width, kScreenWidth)) +
+                   " " + std::to_string(CentreOf(row, picture_.y, picture_.height, kScreenHeight)));
+}
+
+void DesktopWindowTest::ClearNameField(std::string& script) {
+  const std::size_t length = arguments_.empty() ? 4 : arguments_.front().size();
+  std::string keys;
+  std::string script_keys = "key";
+  for (std::size_t i = 0; i < length; ++i) {
+    keys += " BackSpace";
+    script_keys += " Backspace";
+  }
+  Keys(keys);
+  script += script_keys + "\n";
+}
+
+void DesktopWindowTest::ExpectFarewellAndExitCodeZero() {
+  EXPECT_EQ(program_->WaitForExit(10s), 0) << program_->Errors();
+  EXPECT_EQ(program_->Output(), Farewell());
+}
+
+}  // namespace chromaforger::test_support

@@ -1,0 +1,80 @@
+// What the tests of the real program's windows share: the program, its run folder,
+// where a picture lies in a window, and the editor's window compared with what the
+// headless driver draws for the same input.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/x_session.h"
+#include "support/driver_run.h"
+#include "support/unprivileged.h"
+
+namespace chromaforger::test_support {
+
+inline constexpr const char* kProgram = CHROMAFORGER_DESKTOP_PROGRAM;
+inline constexpr const char* kTitle = "Chromaforger";
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+
+std::vector<std::uint8_t> LoaderBytes();
+// A 32 KiB ROM of zeros with an entry jump.
+std::vector<std::uint8_t> Rom();
+// What the program prints on standard output from start to farewell.
+std::string Farewell();
+
+// The largest picture of the aspect (width : height) centred in a window of the size.
+ScreenRect PictureIn(int width, int height, int aspect_width = 4, int aspect_height = 3);
+
+// The window pixel under the centre of pixel `index` of `count` across `length`
+// window pixels from `offset`.
+int CentreOf(int index, int offset, int length, int count);
+
+// Rows (or columns) of a window: every one whose middle lies half a pixel or more
+// from a border between two picture pixels shows exactly the pixels it covers, and
+// at most one next to each border is blended. Returns how many are blended.
+int ExpectCrispLines(int offset, int length, int count,
+                     const std::function<bool(int window_line, int picture_line)>& exact);
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // Starts the program with arguments_ and finds the editor's window.
+  void Start();
+  void UpdateGeometry();
+
+  // What the headless driver shows after the script (the steps so far).
+  RgbImage Expected(const std::string& script);
+  // Screen pixels whose centre in the window differs from the expected picture.
+  int Mismatches(const Screenshot& shot, const RgbImage& expected) const;
+  // The window shows frames as the program draws them: wait for the one expected.
+  int WaitForPicture(const RgbImage& expected);
+
+  void PointAt(int column, int row);
+  void Click() { display_.Xdotool("click 1"); }
+  void Type(const std::string& text) { display_.Xdotool("type --delay 1 '" + text + "'"); }
+  void Keys(const std::string& names) { display_.Xdotool("key " + names); }
+  // Empties the ROM name field, which starts with the ROM named or "*.GB"; the
+  // script gets the same keys.
+  void ClearNameField(std::string& script);
+
+  void ExpectFarewellAndExitCodeZero();
+
+  VirtualDisplay display_;
+  // The program's and the driver's command line.
+  std::vector<std::string> arguments_;
+  SharedTempDir desktop_dir_;
+  SharedTempDir headless_dir_;
+  std::optional<ProgramProcess> program_;
+  Window window_ = 0;
+  ScreenRect geometry_;
+  ScreenRect picture_;
+};
+
+}  // namespace chromaforger::test_support
