@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev
   console-setup-linux
   sdcc libmgba-dev
-  xvfb xdotool libx11-dev libxtst6
+  xvfb xdotool libx11-dev libxtst6 libxdamage-dev
 )
 
 missing=()

@@ -1,15 +1,21 @@
 // The desktop program's costs as a user feels them, measured on the real binary
 // in a private Xvfb: processor time while it sits idle, the time from start to
-// the first frame on screen, and from a key press to the frame that shows it.
+// the first frame on screen, and from a key press to the frame that shows it; with
+// the live preview running beside it, the preview's processor time, its frame
+// pacing, and the time from a colour entry's last Enter to the preview showing it.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "desktop/x_session.h"
+#include "preview/game_preview.h"
 #include "support/driver_run.h"
 #include "support/unprivileged.h"
 
@@ -28,6 +35,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* kProgram = CHROMAFORGER_DESKTOP_PROGRAM;
+// The build tree's own ROMs, never the run folder's working copy of DEMO.GB.
+constexpr const char* kBuiltDemo = CHROMAFORGER_BUILT_DEMO;
+constexpr const char* kJoypadRom = CHROMAFORGER_JOYPAD_ROM;
 
 // Key presses through the XTEST extension, as xdotool sends them, without the
 // start-up time of an xdotool process in the measured interval.
@@ -107,14 +117,10 @@ std::optional<Window> MappedWindow(Display* display) {
   return found;
 }
 
-// A window can vanish between listing it and asking about it.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
 void BM_StartToFirstFrame(benchmark::State& state) {
   VirtualDisplay display;
   Display* client = XOpenDisplay(display.name().c_str());
   if (!display.ok() || client == nullptr) return state.SkipWithError("Xvfb did not start");
-  XSetErrorHandler(IgnoreXError);
   for (auto _ : state) {
     SharedTempDir dir;
     WriteRunFolder(dir.path());
@@ -136,22 +142,35 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The program started and shown, with the pointer away from the window.
+// The program started and shown, with the pointer away from the window; with a ROM
+// (a copy of one from the build tree), its preview beside it.
 struct RunningEditor {
   VirtualDisplay display;
   SharedTempDir dir;
   std::optional<ProgramProcess> program;
   Window window = 0;
   ScreenRect geometry;
+  Window preview = 0;
 
-  bool Start() {
+  bool Start(const char* rom = nullptr) {
     if (!display.ok()) return false;
     WriteRunFolder(dir.path());
-    program.emplace(kProgram, dir.path(), display.name());
+    std::vector<std::string> arguments;
+    if (rom != nullptr) {
+      const std::string name = std::filesystem::path(rom).filename().string();
+      std::filesystem::copy_file(rom, dir.path() / name);
+      arguments.push_back(name);
+    }
+    program.emplace(kProgram, dir.path(), display.name(), ProgramProcess::Environment{}, arguments);
     const auto found = display.FindWindow("Chromaforger");
     if (!found) return false;
     window = *found;
     geometry = display.Geometry(window);
+    if (rom != nullptr) {
+      const auto found_preview = display.FindWindow(arguments.front() + " preview - .*");
+      if (!found_preview) return false;
+      preview = *found_preview;
+    }
     const auto start = Clock::now();
     while (!AnyLit(display.Capture(geometry)) && Clock::now() - start < 10s) {
       std::this_thread::sleep_for(10ms);
@@ -180,9 +199,9 @@ void BM_IdleProcessorTime(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleProcessorTime)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-void BM_KeyToFrame(benchmark::State& state) {
+void BM_KeyToFrame(benchmark::State& state, const char* rom) {
   RunningEditor editor;
-  if (!editor.Start()) return state.SkipWithError("the editor did not start");
+  if (!editor.Start(rom)) return state.SkipWithError("the editor did not start");
   FakeKeyboard keyboard(editor.display.name());
   if (!keyboard.ok()) return state.SkipWithError("no XTEST");
   // The colour entry of a cell: every Backspace or digit redraws the entry field.
@@ -208,7 +227,186 @@ void BM_KeyToFrame(benchmark::State& state) {
     std::this_thread::sleep_for(30ms);  // typing pace, so the key is not joined with the last frame
   }
 }
-BENCHMARK(BM_KeyToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(BM_KeyToFrame, Alone, nullptr)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+BENCHMARK_CAPTURE(BM_KeyToFrame, WithThePreviewRunning, kJoypadRom)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
+// The program's processor time with the preview running, per second of game: the
+// preview runs at the game's own speed, so a second of game is a second of time.
+// The renderer is the one the tests force (SDL_RENDER_DRIVER=software,
+// SDL_FRAMEBUFFER_ACCELERATION=0); the editor itself sits idle meanwhile.
+void BM_PreviewProcessorTime(benchmark::State& state, const char* rom, int factor) {
+  RunningEditor editor;
+  if (!editor.Start(rom)) return state.SkipWithError("the editor did not start");
+  // The window at a whole factor, as it opens beside the editor on a larger desktop.
+  const std::string preview = std::to_string(editor.preview);
+  editor.display.Xdotool("windowmove " + preview + " 0 0 windowsize " + preview + " " +
+                         std::to_string(PreviewFrame::kWidth * factor) + " " +
+                         std::to_string(PreviewFrame::kHeight * factor));
+  double percent = 0;
+  for (auto _ : state) {
+    const double before = ProcessorSeconds(editor.program->pid());
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(10s);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    percent = 100.0 * (ProcessorSeconds(editor.program->pid()) - before) / seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["cpu_percent_of_one_core"] = percent;
+}
+BENCHMARK_CAPTURE(BM_PreviewProcessorTime, Demo, kBuiltDemo, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PreviewProcessorTime, JoypadNeverResting, kJoypadRom, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PreviewProcessorTime, JoypadNeverRestingAt480x432, kJoypadRom, 3)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Every frame the preview presents, as the X server's damage reports on its window.
+class PresentedFrames {
+ public:
+  PresentedFrames(const std::string& display, Window window)
+      : display_(XOpenDisplay(display.c_str())) {
+    int error_base = 0;
+    if (display_ == nullptr || !XDamageQueryExtension(display_, &event_base_, &error_base)) return;
+    // Reported once until taken back: one report for each present.
+    damage_ = XDamageCreate(display_, window, XDamageReportNonEmpty);
+    XSync(display_, False);
+  }
+  ~PresentedFrames() {
+    if (damage_ != 0) XDamageDestroy(display_, damage_);
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  PresentedFrames(const PresentedFrames&) = delete;
+  PresentedFrames& operator=(const PresentedFrames&) = delete;
+
+  bool ok() const { return damage_ != 0; }
+
+  // The times of the frames presented within `span`.
+  std::vector<Clock::time_point> Record(std::chrono::milliseconds span) {
+    // The damage of frames before now is dropped with its reports.
+    XDamageSubtract(display_, damage_, None, None);
+    XSync(display_, True);
+    std::vector<Clock::time_point> times;
+    const auto end = Clock::now() + span;
+    const int fd = ConnectionNumber(display_);
+    while (Clock::now() < end) {
+      if (XPending(display_) == 0) {
+        WaitReadable(fd, end);
+        continue;
+      }
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type != event_base_ + XDamageNotify) continue;
+      times.push_back(Clock::now());
+      XDamageSubtract(display_, damage_, None, None);
+    }
+    return times;
+  }
+
+ private:
+  static void WaitReadable(int fd, Clock::time_point end) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now());
+    timeval timeout{static_cast<time_t>(std::max<long>(0, left.count()) / 1000000),
+                    static_cast<suseconds_t>(std::max<long>(0, left.count()) % 1000000)};
+    select(fd + 1, &readable, nullptr, nullptr, &timeout);
+  }
+
+  Display* display_ = nullptr;
+  Damage damage_ = 0;
+  int event_base_ = 0;
+};
+
+// The intervals between the preview's presented frames over 10 s: their mean (the
+// game's 16.74 ms), their spread and largest, and the frames dropped (an interval
+// of n periods, rounded, drops n - 1).
+void BM_PreviewFramePacing(benchmark::State& state) {
+  RunningEditor editor;
+  if (!editor.Start(kJoypadRom)) return state.SkipWithError("the editor did not start");
+  PresentedFrames frames(editor.display.name(), editor.preview);
+  if (!frames.ok()) return state.SkipWithError("no DAMAGE extension");
+  const double period = std::chrono::duration<double, std::milli>(kFramePeriod).count();
+  std::vector<double> intervals;
+  for (auto _ : state) {
+    const std::vector<Clock::time_point> times = frames.Record(10s);
+    for (std::size_t i = 1; i < times.size(); ++i) {
+      intervals.push_back(
+          std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
+    }
+    state.SetIterationTime(10);
+  }
+  if (intervals.empty()) return state.SkipWithError("no frames presented");
+  double sum = 0;
+  double dropped = 0;
+  for (const double interval : intervals) {
+    sum += interval;
+    dropped += std::max(0.0, std::round(interval / period) - 1);
+  }
+  const double mean = sum / static_cast<double>(intervals.size());
+  double squares = 0;
+  for (const double interval : intervals) squares += (interval - mean) * (interval - mean);
+  state.counters["frames"] = static_cast<double>(intervals.size() + 1);
+  state.counters["mean_ms"] = mean;
+  state.counters["stddev_ms"] = std::sqrt(squares / static_cast<double>(intervals.size()));
+  state.counters["max_ms"] = *std::max_element(intervals.begin(), intervals.end());
+  state.counters["min_ms"] = *std::min_element(intervals.begin(), intervals.end());
+  state.counters["dropped"] = dropped;
+}
+BENCHMARK(BM_PreviewFramePacing)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// From the Enter that ends a colour entry's blue value to the preview showing the new
+// colour, in the demo's band of BG 0 colour 1; the counter `frames` gives it in game
+// frames.
+void BM_ColourEntryToPreview(benchmark::State& state) {
+  RunningEditor editor;
+  if (!editor.Start(kBuiltDemo)) return state.SkipWithError("the editor did not start");
+  FakeKeyboard keyboard(editor.display.name());
+  if (!keyboard.ok()) return state.SkipWithError("no XTEST");
+  const ScreenRect preview = editor.display.Geometry(editor.preview);
+  // The middle of band 1 at x 40-79, in a window showing the game at a whole factor.
+  const int factor = preview.width / PreviewFrame::kWidth;
+  const ScreenRect band{preview.x + 60 * factor, preview.y + 136 * factor, 1, 1};
+  // BG 0 colour 1, at pixel (15, 5) of the 960 x 720 editor window.
+  const std::string click =
+      "mousemove --window " + std::to_string(editor.window) + " 46 18 click 1";
+  double total_ms = 0;
+  bool red = true;
+  for (auto _ : state) {
+    editor.display.Xdotool(click);
+    editor.display.Xdotool(std::string("key BackSpace BackSpace ") + (red ? "3 1" : "0") +
+                           " Return BackSpace BackSpace 0 Return BackSpace BackSpace " +
+                           (red ? "0" : "3 1"));
+    std::this_thread::sleep_for(50ms);  // the digits on screen before the Enter
+    const std::uint32_t before = editor.display.Capture(band).At(0, 0);
+    const auto start = Clock::now();
+    keyboard.Tap(XK_Return);
+    bool changed = false;
+    while (!changed && Clock::now() - start < 5s) {
+      changed = editor.display.Capture(band).At(0, 0) != before;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!changed) return state.SkipWithError("the colour never showed");
+    state.SetIterationTime(seconds);
+    total_ms += seconds * 1000;
+    red = !red;
+  }
+  const double period = std::chrono::duration<double, std::milli>(kFramePeriod).count();
+  state.counters["frames"] = total_ms / static_cast<double>(state.iterations()) / period;
+}
+BENCHMARK(BM_ColourEntryToPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace chromaforger::test_support

@@ -40,6 +40,9 @@ int CentreOf(int index, int offset, int length, int count) {
   return offset + static_cast<int>(std::floor((index + 0.5) * length / count));
 }
 
+namespace {
+
+// Rows (or columns) of the window: returns how many are blended.
 int ExpectCrispLines(int offset, int length, int count,
                      const std::function<bool(int window_line, int picture_line)>& exact) {
   int blended_lines = 0;
@@ -57,6 +60,42 @@ int ExpectCrispLines(int offset, int length, int count,
     EXPECT_LE(++blended[static_cast<std::size_t>(border)], 1) << "border " << border;
   }
   return blended_lines;
+}
+
+}  // namespace
+
+void ExpectCrispPicture(const Screenshot& shot, const ScreenRect& picture, int width, int height,
+                        const std::function<std::uint32_t(int x, int y)>& expected) {
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool in_picture = x >= picture.x && x < picture.x + picture.width && y >= picture.y &&
+                              y < picture.y + picture.height;
+      if (!in_picture) {
+        ASSERT_EQ(shot.At(x, y), 0u) << "bar pixel " << x << "," << y;
+      }
+    }
+  }
+  const int blended_rows =
+      ExpectCrispLines(picture.y, picture.height, height, [&](int window_y, int row) {
+        for (int x = 0; x < width; ++x) {
+          if (shot.At(CentreOf(x, picture.x, picture.width, width), window_y) != expected(x, row)) {
+            return false;
+          }
+        }
+        return true;
+      });
+  const int blended_columns =
+      ExpectCrispLines(picture.x, picture.width, width, [&](int window_x, int column) {
+        for (int y = 0; y < height; ++y) {
+          if (shot.At(window_x, CentreOf(y, picture.y, picture.height, height)) !=
+              expected(column, y)) {
+            return false;
+          }
+        }
+        return true;
+      });
+  EXPECT_GT(blended_rows, 0);
+  EXPECT_GT(blended_columns, 0);
 }
 
 void DesktopWindowTest::SetUp() {

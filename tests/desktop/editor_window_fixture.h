@@ -35,11 +35,13 @@ ScreenRect PictureIn(int width, int height, int aspect_width = 4, int aspect_hei
 // window pixels from `offset`.
 int CentreOf(int index, int offset, int length, int count);
 
-// Rows (or columns) of a window: every one whose middle lies half a pixel or more
-// from a border between two picture pixels shows exactly the pixels it covers, and
-// at most one next to each border is blended. Returns how many are blended.
-int ExpectCrispLines(int offset, int length, int count,
-                     const std::function<bool(int window_line, int picture_line)>& exact);
+// A screenshot of a window that shows a picture of `width` x `height` pixels at
+// `picture`, enlarged by factors that are not whole: black bars around it, and every
+// row and column whose middle lies half a pixel or more from a border between two
+// picture pixels shows exactly the pixels it covers, at most one next to each border
+// blended (and some are: plain nearest scaling would blend none).
+void ExpectCrispPicture(const Screenshot& shot, const ScreenRect& picture, int width, int height,
+                        const std::function<std::uint32_t(int x, int y)>& expected);
 
 class DesktopWindowTest : public ::testing::Test {
  protected:

@@ -336,34 +336,8 @@ TEST_F(PreviewWindowTest, ResizedItStaysCrispBetweenBlackBars) {
     return shot.width == 600 && shot.height == 400 && ShowsFrame(shot, expected);
   }));
   const Screenshot shot = PreviewShot();
-  const ScreenRect picture = PictureIn(shot.width, shot.height, kGameWidth, kGameHeight);
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const bool in_picture = x >= picture.x && x < picture.x + picture.width && y >= picture.y &&
-                              y < picture.y + picture.height;
-      if (!in_picture) {
-        ASSERT_EQ(shot.At(x, y), 0u) << "bar pixel " << x << "," << y;
-      }
-    }
-  }
-  const int blended_rows =
-      ExpectCrispLines(picture.y, picture.height, kGameHeight, [&](int window_y, int row) {
-        for (int x = 0; x < kGameWidth; ++x) {
-          const int window_x = CentreOf(x, picture.x, picture.width, kGameWidth);
-          if (shot.At(window_x, window_y) != expected.At(x, row)) return false;
-        }
-        return true;
-      });
-  const int blended_columns =
-      ExpectCrispLines(picture.x, picture.width, kGameWidth, [&](int window_x, int column) {
-        for (int y = 0; y < kGameHeight; ++y) {
-          const int window_y = CentreOf(y, picture.y, picture.height, kGameHeight);
-          if (shot.At(window_x, window_y) != expected.At(column, y)) return false;
-        }
-        return true;
-      });
-  EXPECT_GT(blended_rows, 0);
-  EXPECT_GT(blended_columns, 0);
+  ExpectCrispPicture(shot, PictureIn(shot.width, shot.height, kGameWidth, kGameHeight), kGameWidth,
+                     kGameHeight, [&](int x, int y) { return expected.At(x, y); });
 }
 
 TEST_F(PreviewWindowTest, AGameTheEmulatorCannotRunLeavesTheEditorWithoutAPreview) {

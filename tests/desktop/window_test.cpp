@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -259,35 +256,9 @@ TEST_F(DesktopWindowTest, ResizedWindowStaysCrispIn4By3BetweenBlackBars) {
   ASSERT_EQ(geometry_.height, 700);
   const RgbImage expected = Expected("");
   ASSERT_EQ(WaitForPicture(expected), 0);
-  const Screenshot shot = display_.Capture(geometry_);
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const bool in_picture = x >= picture_.x && x < picture_.x + picture_.width;
-      if (!in_picture) {
-        ASSERT_EQ(shot.At(x, y), 0u) << "bar pixel " << x << "," << y;
-      }
-    }
-  }
-  // At 933 x 700 neither factor is whole: plain nearest scaling would show rows and
-  // columns of uneven size and blend none.
-  const int blended_rows =
-      ExpectCrispLines(picture_.y, picture_.height, kScreenHeight, [&](int window_y, int row) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-          const int window_x = CentreOf(x, picture_.x, picture_.width, kScreenWidth);
-          if (shot.At(window_x, window_y) != expected.At(x, row)) return false;
-        }
-        return true;
-      });
-  const int blended_columns =
-      ExpectCrispLines(picture_.x, picture_.width, kScreenWidth, [&](int window_x, int column) {
-        for (int y = 0; y < kScreenHeight; ++y) {
-          const int window_y = CentreOf(y, picture_.y, picture_.height, kScreenHeight);
-          if (shot.At(window_x, window_y) != expected.At(column, y)) return false;
-        }
-        return true;
-      });
-  EXPECT_GT(blended_rows, 0);
-  EXPECT_GT(blended_columns, 0);
+  // At 933 x 700 neither factor is whole.
+  ExpectCrispPicture(display_.Capture(geometry_), picture_, kScreenWidth, kScreenHeight,
+                     [&](int x, int y) { return expected.At(x, y); });
 }
 
 TEST(DesktopConsoleTest, MissingOpcodeDatEndsOnTheConsoleWithoutAWindow) {
