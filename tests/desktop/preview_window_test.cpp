@@ -348,12 +348,12 @@ TEST_F(PreviewWindowTest, AGameTheEmulatorCannotRunLeavesTheEditorWithoutAPrevie
   arguments_ = {"HUGE.GB"};
   Start();
   if (HasFatalFailure()) return;
-  EXPECT_NE(program_->Errors().find("chromaforger: no live preview of HUGE.GB: too large"),
-            std::string::npos)
-      << program_->Errors();
   Keys("Escape");
   Type("y");
   ExpectFarewellAndExitCodeZero();
+  EXPECT_NE(program_->Errors().find("chromaforger: no live preview of HUGE.GB: too large"),
+            std::string::npos)
+      << program_->Errors();
 }
 
 // Closing either window many times over, each run must end with exit code 0: the

@@ -11,26 +11,26 @@
 #include "platform/files.h"
 #include "platform/sdl/preview/preview_window.h"
 #include "platform/sdl/sdl_platform.h"
-#include "preview/game_preview.h"
 #include "rom/rom_argument.h"
 
 namespace {
 
-// Starts the ROM named on the command line in `game` from a copy of its bytes; when
-// the emulator cannot run it, says why and the editor goes on without a preview.
-bool StartGame(const chromaforger::StartOptions& options, chromaforger::GamePreview& game) {
-  if (options.rom_path.empty()) return false;
+using chromaforger::platform::PreviewWindow;
+
+// The live preview of the ROM named on the command line, fed by the editor's palette
+// table; none without a ROM, or, with a note, when the ROM can no longer be read.
+void MakePreview(chromaforger::StartOptions& options, std::optional<PreviewWindow>& preview) {
+  if (options.rom_path.empty()) return;
   auto rom = chromaforger::ReadRomArgument(options.rom_path);
-  std::optional<std::string> problem;
   if (auto* error = std::get_if<std::string>(&rom)) {
-    problem = *error;
-  } else {
-    problem = game.Load(std::get<std::vector<std::uint8_t>>(rom), options.palette_table);
+    std::cerr << "chromaforger: no live preview: " << *error << "\n";
+    return;
   }
-  if (problem)
-    std::cerr << "chromaforger: no live preview of " << options.rom_path << ": " << *problem
-              << "\n";
-  return !problem;
+  preview.emplace(std::filesystem::path(options.rom_path).filename().string(),
+                  std::move(std::get<std::vector<std::uint8_t>>(rom)), options.palette_table);
+  options.on_palette_change = [&preview](const chromaforger::PaletteTable& table) {
+    preview->SetPalettes(table);
+  };
 }
 
 }  // namespace
@@ -42,14 +42,8 @@ int main(int argc, char** argv) {
       chromaforger::ReadCommandLine(arguments, chromaforger::kEditorUsage, std::cout, std::cerr);
   if (const int* exit_code = std::get_if<int>(&start)) return *exit_code;
   auto& options = std::get<chromaforger::StartOptions>(start);
-  chromaforger::GamePreview game;
-  std::optional<chromaforger::platform::PreviewWindow> preview;
-  if (StartGame(options, game)) {
-    preview.emplace(game, std::filesystem::path(options.rom_path).filename().string());
-    options.on_palette_change = [&game](const chromaforger::PaletteTable& table) {
-      game.SetPalettes(table);
-    };
-  }
+  std::optional<PreviewWindow> preview;
+  MakePreview(options, preview);
   chromaforger::platform::IgnoreFileSizeSignal();
   chromaforger::platform::HostFileSystem files;
   chromaforger::platform::SdlPlatform platform(files);

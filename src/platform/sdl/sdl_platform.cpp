@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/sdl/key_translation.h"
+#include "platform/sdl/stale_wake_ups.h"
 
 namespace chromaforger::platform {
 namespace {
@@ -82,6 +83,7 @@ void SdlPlatform::OnEnterGraphicsMode() {
   // A close button asks through its window's own event; no second request may follow.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   close_signals_.Block();
+  IgnoreStaleWakeUps();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     FailToOpen(std::string("cannot open the window: ") + SDL_GetError());
   }
@@ -117,8 +119,8 @@ void SdlPlatform::OpenSideWindows() {
 }
 
 void SdlPlatform::OnLeaveGraphicsMode() {
-  // The signal thread is the only other one that sends SDL's wake-ups, to a window of
-  // SDL's choosing: it stops before any window is destroyed.
+  // The signal thread is the only other one that wakes SDL's wait: it stops before
+  // any window is destroyed (see also stale_wake_ups.h).
   close_signals_.Stop();
   for (SideWindow* side : side_windows_) side->Close();
   view_.Close();

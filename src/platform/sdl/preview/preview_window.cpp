@@ -28,7 +28,17 @@ std::string PreviewTitle(const std::string& rom_name) {
   return rom_name + " preview - " + kPreviewKeys;
 }
 
+void PreviewWindow::SetPalettes(const PaletteTable& table) {
+  table_ = table;
+  game_.SetPalettes(table_);
+}
+
 bool PreviewWindow::Open(const PixelRect& editor, std::string& error) {
+  if (auto problem = game_.Load(rom_, table_)) {
+    error = "no live preview of " + rom_name_ + ": " + *problem;
+    return false;
+  }
+  rom_ = {};  // the emulator has its own copy
   const PixelRect place =
       PlaceBeside(editor, UsableDesktopOf(editor), kGamePixels, kLargestStartFactor);
   if (!picture_.Open(title_, place, kGamePixels, error)) {

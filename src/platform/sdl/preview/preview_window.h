@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "palette/palette_table.h"
 #include "platform/sdl/picture_window.h"
 #include "platform/sdl/preview/frame_pacer.h"
 #include "platform/sdl/side_window.h"
@@ -18,13 +21,17 @@ std::string PreviewTitle(const std::string& rom_name);
 
 class PreviewWindow final : public SideWindow {
  public:
-  // Shows `game`, the ROM called `rom_name`; the game must outlive the window.
-  PreviewWindow(GamePreview& game, const std::string& rom_name)
-      : game_(game), title_(PreviewTitle(rom_name)) {}
+  // The game in `rom`, the bytes of the ROM called `rom_name`, with the palette table.
+  PreviewWindow(const std::string& rom_name, std::vector<std::uint8_t> rom,
+                const PaletteTable& table)
+      : rom_name_(rom_name), title_(PreviewTitle(rom_name)), rom_(std::move(rom)), table_(table) {}
   ~PreviewWindow() override { Close(); }
 
-  // Opens at the largest whole size that fits beside the editor and starts the game's
-  // frames from there.
+  // The table from now on: the next frame shows it.
+  void SetPalettes(const PaletteTable& table);
+
+  // Starts the game on a copy of the ROM and opens at the largest whole size that
+  // fits beside the editor; fails without a window when the emulator cannot run it.
   bool Open(const PixelRect& editor, std::string& error) override;
   void Close() override { picture_.Close(); }
   Uint32 WindowId() const override { return picture_.id(); }
@@ -40,8 +47,12 @@ class PreviewWindow final : public SideWindow {
   void SetButtons(GameButtons buttons);
   void Present();
 
-  GamePreview& game_;
+  std::string rom_name_;
   std::string title_;
+  // Kept until the game starts, when the window opens.
+  std::vector<std::uint8_t> rom_;
+  PaletteTable table_;
+  GamePreview game_;
   PictureWindow picture_{{{PreviewFrame::kWidth, PreviewFrame::kHeight},
                           {PreviewFrame::kWidth, PreviewFrame::kHeight}}};
   FramePacer pacer_;
