@@ -1,16 +1,10 @@
 #include "support/driver_run.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <memory>
-#include <stdexcept>
-
-#include "support/unprivileged.h"
+#include <vector>
 
 #ifndef CHROMAFORGER_SCRIPT_DRIVER
 #error "CHROMAFORGER_SCRIPT_DRIVER must name the chromaforger-script binary"
@@ -19,7 +13,10 @@
 namespace chromaforger::test_support {
 namespace {
 
-// A copy of the driver that nobody may run: the build tree can lie in a folder
+constexpr const char* kStdout = "driver-stdout.txt";
+constexpr const char* kStderr = "driver-stderr.txt";
+
+// A copy of the driver that anybody may run: the build tree can lie in a folder
 // that only its owner may enter, such as root's home.
 const std::string& DriverForAnyone() {
   static const SharedTempDir dir;
@@ -34,14 +31,13 @@ const std::string& DriverForAnyone() {
 
 // In the child: run `driver` in `folder` with its output in two files.
 int ExecDriver(const std::string& driver, const std::filesystem::path& folder,
-               const std::vector<std::string>& arguments) {
+               std::vector<std::string> words) {
   if (::chdir(folder.c_str()) != 0) return 126;
-  const int out = ::open("driver-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  const int err = ::open("driver-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int out = ::open(kStdout, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int err = ::open(kStderr, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
     return 126;
-  std::vector<std::string> words = {driver, "script.txt"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
+  words.insert(words.begin(), driver);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -51,55 +47,42 @@ int ExecDriver(const std::string& driver, const std::filesystem::path& folder,
 
 }  // namespace
 
-DriverResult RunDriver(const std::filesystem::path& folder, const std::string& script,
-                       const std::vector<std::string>& arguments, bool unprivileged) {
-  std::ofstream(folder / "script.txt") << script;
+void DriverFolder::Write(const std::string& name, const Bytes& bytes) const {
+  WriteFileBytes(Path(name), bytes);
+}
+
+DriverResult DriverFolder::Run(const std::string& script, bool unprivileged) const {
+  // A run as nobody cannot overwrite what a run as root left behind.
+  for (const char* output : {kText, kPicture, kStdout, kStderr}) {
+    std::filesystem::remove(Path(output));
+  }
+  std::ofstream(Path("script.txt")) << script;
   const std::string driver = unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER;
-  const auto run = [&] { return ExecDriver(driver, folder, arguments); };
+  const auto run = [&] {
+    return ExecDriver(driver, dir_.path(), {"script.txt", "--text", kText, "--png", kPicture});
+  };
   DriverResult result;
   result.exit_code = unprivileged ? RunUnprivileged(run) : RunInChild(run);
-  result.output = ReadFileText(folder / "driver-stdout.txt");
-  result.errors = ReadFileText(folder / "driver-stderr.txt");
+  result.output = ReadFileText(Path(kStdout));
+  result.errors = ReadFileText(Path(kStderr));
   return result;
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string DriverFolder::Row(int row) const {
+  const std::string text = ReadFileText(Path(kText));
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
+  return text.substr(start, text.find('\n', start) - start);
 }
 
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t RgbImage::At(int x, int y) const {
-  const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-  return static_cast<std::uint32_t>(rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2]);
-}
-
-RgbImage ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    throw std::runtime_error("cannot read " + path.string());
+std::uint32_t DriverFolder::RowColor(int row) const {
+  const RgbImage image = Picture();
+  for (int y = (row - 1) * 8; y < row * 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (image.At(x, y) != 0) return image.At(x, y);
+    }
   }
-  image.format = PNG_FORMAT_RGB;
-  RgbImage result;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    throw std::runtime_error("cannot decode " + path.string());
-  }
-  return result;
+  return 0;
 }
 
 }  // namespace chromaforger::test_support

@@ -1,11 +1,14 @@
-// Runs the chromaforger-script driver as a separate process in a folder, the way
-// a user or a bug report would, and reads what it wrote.
+// Runs the chromaforger-script driver as a separate process in a scratch folder,
+// the way a user or a bug report would, and reads what it wrote.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "support/file_bytes.h"
+#include "support/png_reader.h"
+#include "support/unprivileged.h"
 
 namespace chromaforger::test_support {
 
@@ -15,23 +18,30 @@ struct DriverResult {
   std::string errors;  // standard error: the driver's own messages
 };
 
-// Writes `script` into `folder` as script.txt and runs the driver there with the
-// extra arguments. With `unprivileged`, a root test runs it as nobody, for whom
-// file modes hold.
-DriverResult RunDriver(const std::filesystem::path& folder, const std::string& script,
-                       const std::vector<std::string>& arguments = {}, bool unprivileged = false);
+// A fresh folder that anyone may enter, in which the driver runs.
+class DriverFolder {
+ public:
+  std::filesystem::path Path(const std::string& name) const { return dir_.path() / name; }
+  void Write(const std::string& name, const Bytes& bytes) const;
+  Bytes Read(const std::string& name) const { return ReadFileBytes(Path(name)); }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-std::string ReadFileText(const std::filesystem::path& path);
+  // Writes `script` as script.txt and runs the driver on it here; the driver
+  // leaves the screen in screen.txt and screen.png. With `unprivileged`, a root
+  // test runs it as nobody, for whom file modes hold.
+  DriverResult Run(const std::string& script, bool unprivileged = false) const;
 
-// A PNG file as rows of 8-bit RGB pixels.
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(int x, int y) const;  // 0xRRGGBB
+  // Row r (1-25) of the last run's text dump, as UTF-8.
+  std::string Row(int row) const;
+  // The colour of the first lit pixel in the row's first cell of the last picture.
+  std::uint32_t RowColor(int row) const;
+  // The last run's picture.
+  RgbImage Picture() const { return ReadPng(Path(kPicture)); }
+
+ private:
+  static constexpr const char* kText = "screen.txt";
+  static constexpr const char* kPicture = "screen.png";
+
+  SharedTempDir dir_;
 };
-RgbImage ReadPng(const std::filesystem::path& path);
 
 }  // namespace chromaforger::test_support
