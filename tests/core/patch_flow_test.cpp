@@ -41,7 +41,7 @@ TEST(RomNameTest, UpperCasesAndAddsTheExtensionOnlyWithoutAFullStop) {
 TEST_F(PatchFlowTest, PuzzleIsPatchedWithTheEditedColours) {
   const auto original = files_.Bytes("puzzle.gb");
   ProgramRun run(files_, EditColorScript(8, 1, 31, 0, 7) + PatchScript("puzzle"));
-  PaletteTable table = test_support::DefaultPalettes();
+  PaletteTable table = DefaultPaletteTable();
   table.Set(8, 1, kRed, 31);
   table.Set(8, 1, kGreen, 0);
   table.Set(8, 1, kBlue, 7);

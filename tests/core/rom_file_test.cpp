@@ -18,7 +18,7 @@ using test_support::PatternRom;
 using Bytes = std::vector<std::uint8_t>;
 
 PatchContent Content() {
-  return {BuildPaletteBlock(test_support::DefaultPalettes()),
+  return {BuildPaletteBlock(DefaultPaletteTable()),
           test_support::LoaderFrom(test_support::LoaderBytes())};
 }
 

@@ -24,7 +24,7 @@ class DriverTest : public ::testing::Test {
     folder_.Write("puzzle.gb", PuzzleRom());
   }
   DriverResult Run(const std::string& script, bool unprivileged = false) {
-    return folder_.Run(script, unprivileged);
+    return folder_.Run(script, {}, unprivileged);
   }
   std::string Row(int row) const { return folder_.Row(row); }
   test_support::DriverFolder folder_;

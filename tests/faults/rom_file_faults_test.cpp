@@ -109,7 +109,7 @@ TEST(RomFileFaultTest, EachBadRomGetsItsMessageAndTheProgramGoesOn) {
     };
     const std::string ask = PatchScript(c.typed, kEraseAll);
 
-    DriverResult result = folder.Run(ask, c.unprivileged);
+    DriverResult result = folder.Run(ask, {}, c.unprivileged);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(folder.Row(17), "Error:" + std::string(34, ' '));
     EXPECT_EQ(folder.RowColor(17), kRed);
@@ -117,14 +117,14 @@ TEST(RomFileFaultTest, EachBadRomGetsItsMessageAndTheProgramGoesOn) {
     EXPECT_EQ(folder.RowColor(19), kWhite);
     expect_file_kept();
 
-    result = folder.Run(ask + "type x\n", c.unprivileged);
+    result = folder.Run(ask + "type x\n", {}, c.unprivileged);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(folder.Row(17), kStatus);
     EXPECT_EQ(folder.RowColor(17), kGrey);
     EXPECT_EQ(folder.Row(19), kBlankRow);
     expect_file_kept();
 
-    result = folder.Run(ask + "type x\n" + PatchScript("good", kEraseAll), c.unprivileged);
+    result = folder.Run(ask + "type x\n" + PatchScript("good", kEraseAll), {}, c.unprivileged);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     folder.ExpectGoodRomPatched();
     expect_file_kept();
@@ -141,7 +141,7 @@ TEST(RomFileFaultTest, AWritableRomInAFolderWithoutWritePermissionIsPatchedInPla
   fs::permissions(folder.Path("locked"), fs::perms::owner_read | fs::perms::owner_exec |
                                              fs::perms::group_read | fs::perms::group_exec |
                                              fs::perms::others_read | fs::perms::others_exec);
-  const DriverResult result = folder.Run(PatchScript("locked/game", kEraseAll), true);
+  const DriverResult result = folder.Run(PatchScript("locked/game", kEraseAll), {}, true);
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   const Bytes patched = folder.Read("locked/game.gb");
   EXPECT_EQ(patched.size(), 0x7FCCu);
@@ -188,7 +188,7 @@ TEST(RomFileFaultTest, AnOpcodeDatThatIsAFolderOrUnreadableEndsTheProgramWithTwo
     FaultFolder folder;
     set_up(folder);
     // The script would patch good.gb if the editor started.
-    const DriverResult result = folder.Run(PatchScript("good", kEraseAll), true);
+    const DriverResult result = folder.Run(PatchScript("good", kEraseAll), {}, true);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(result.output, lines);
     EXPECT_EQ(folder.Read("good.gb"), PatternRom(0x8000));

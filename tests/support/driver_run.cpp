@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
-#include <vector>
 
 #ifndef CHROMAFORGER_SCRIPT_DRIVER
 #error "CHROMAFORGER_SCRIPT_DRIVER must name the chromaforger-script binary"
@@ -29,15 +29,22 @@ const std::string& DriverForAnyone() {
   return path;
 }
 
-// In the child: run `driver` in `folder` with its output in two files.
-int ExecDriver(const std::string& driver, const std::filesystem::path& folder,
-               std::vector<std::string> words) {
+// In the child: run `program` in `folder` with its output in two files.
+int ExecProgram(const std::string& program, const std::filesystem::path& folder,
+                const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment) {
   if (::chdir(folder.c_str()) != 0) return 126;
   const int out = ::open(kStdout, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   const int err = ::open(kStderr, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
     return 126;
-  words.insert(words.begin(), driver);
+  for (const std::string& setting : environment) {
+    const std::size_t equals = setting.find('=');
+    if (::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1) != 0)
+      return 126;
+  }
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -47,32 +54,45 @@ int ExecDriver(const std::string& driver, const std::filesystem::path& folder,
 
 }  // namespace
 
+DriverResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment, bool unprivileged) {
+  const auto run = [&] { return ExecProgram(program, folder, arguments, environment); };
+  DriverResult result;
+  result.exit_code = unprivileged ? RunUnprivileged(run) : RunInChild(run);
+  result.output = ReadFileText(folder / kStdout);
+  result.errors = ReadFileText(folder / kStderr);
+  return result;
+}
+
+DriverResult RunDriver(const std::filesystem::path& folder, const std::string& script,
+                       const std::vector<std::string>& arguments, bool unprivileged) {
+  std::ofstream(folder / "script.txt") << script;
+  std::vector<std::string> words = {"script.txt"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunProgram(unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER, folder, words,
+                    {}, unprivileged);
+}
+
+std::string TextDumpRow(const std::filesystem::path& dump, int row) {
+  const std::string text = ReadFileText(dump);
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
 void DriverFolder::Write(const std::string& name, const Bytes& bytes) const {
   WriteFileBytes(Path(name), bytes);
 }
 
-DriverResult DriverFolder::Run(const std::string& script, bool unprivileged) const {
-  // A run as nobody cannot overwrite what a run as root left behind.
+DriverResult DriverFolder::Run(const std::string& script, const std::vector<std::string>& arguments,
+                               bool unprivileged) const {
   for (const char* output : {kText, kPicture, kStdout, kStderr}) {
     std::filesystem::remove(Path(output));
   }
-  std::ofstream(Path("script.txt")) << script;
-  const std::string driver = unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER;
-  const auto run = [&] {
-    return ExecDriver(driver, dir_.path(), {"script.txt", "--text", kText, "--png", kPicture});
-  };
-  DriverResult result;
-  result.exit_code = unprivileged ? RunUnprivileged(run) : RunInChild(run);
-  result.output = ReadFileText(Path(kStdout));
-  result.errors = ReadFileText(Path(kStderr));
-  return result;
-}
-
-std::string DriverFolder::Row(int row) const {
-  const std::string text = ReadFileText(Path(kText));
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
-  return text.substr(start, text.find('\n', start) - start);
+  std::vector<std::string> words = {"--text", kText, "--png", kPicture};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunDriver(dir_.path(), script, words, unprivileged);
 }
 
 std::uint32_t DriverFolder::RowColor(int row) const {

@@ -1,10 +1,13 @@
-// Runs the chromaforger-script driver as a separate process in a scratch folder,
-// the way a user or a bug report would, and reads what it wrote.
+// Runs the real programs as separate processes in a folder, the way a user or a
+// bug report would, and reads what they wrote: any program (RunProgram), the
+// chromaforger-script driver on a script (RunDriver), and a scratch folder that
+// runs the driver and reads its screen (DriverFolder).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/file_bytes.h"
 #include "support/png_reader.h"
@@ -18,20 +21,39 @@ struct DriverResult {
   std::string errors;  // standard error: the driver's own messages
 };
 
-// A fresh folder that anyone may enter, in which the driver runs.
+// Runs `program` in `folder` with the arguments, and with each "NAME=VALUE" of
+// `environment` set on top of the test's own. With `unprivileged`, a root test
+// runs it as nobody, for whom file modes hold; `program` must then be one that
+// nobody may run.
+DriverResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = {},
+                        bool unprivileged = false);
+
+// Writes `script` into `folder` as script.txt and runs the driver there with the
+// extra arguments. With `unprivileged`, a root test runs it as nobody.
+DriverResult RunDriver(const std::filesystem::path& folder, const std::string& script,
+                       const std::vector<std::string>& arguments = {}, bool unprivileged = false);
+
+// Row `row` (1-25) of a text grid that the driver wrote with --text, as UTF-8.
+std::string TextDumpRow(const std::filesystem::path& dump, int row);
+
+// A fresh folder that anyone may enter, in which the driver runs and leaves the
+// screen as screen.txt and screen.png.
 class DriverFolder {
  public:
   std::filesystem::path Path(const std::string& name) const { return dir_.path() / name; }
   void Write(const std::string& name, const Bytes& bytes) const;
   Bytes Read(const std::string& name) const { return ReadFileBytes(Path(name)); }
 
-  // Writes `script` as script.txt and runs the driver on it here; the driver
-  // leaves the screen in screen.txt and screen.png. With `unprivileged`, a root
-  // test runs it as nobody, for whom file modes hold.
-  DriverResult Run(const std::string& script, bool unprivileged = false) const;
+  // Runs the driver on `script` here, with the program's own arguments after
+  // the driver's. What an earlier run left is removed first: a run as nobody
+  // cannot overwrite what a run as root wrote.
+  DriverResult Run(const std::string& script, const std::vector<std::string>& arguments = {},
+                   bool unprivileged = false) const;
 
   // Row r (1-25) of the last run's text dump, as UTF-8.
-  std::string Row(int row) const;
+  std::string Row(int row) const { return TextDumpRow(Path(kText), row); }
   // The colour of the first lit pixel in the row's first cell of the last picture.
   std::uint32_t RowColor(int row) const;
   // The last run's picture.

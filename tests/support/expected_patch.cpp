@@ -18,12 +18,6 @@ void PutWord(Bytes& bytes, std::size_t offset, std::uint16_t word) {
 
 }  // namespace
 
-PaletteTable DefaultPalettes() {
-  PaletteTable table;
-  SetPaletteDefaults(table);
-  return table;
-}
-
 const Bytes& DefaultPaletteBlock() {
   static const Bytes block = [] {
     const Bytes ramp = {0x00, 0x00, 0x00, 0x00, 0xEF, 0x3D, 0xEF, 0x3D,
