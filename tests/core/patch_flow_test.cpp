@@ -10,6 +10,7 @@ namespace chromaforger {
 namespace {
 
 using test_support::EditColorScript;
+using test_support::kEraseAll;
 using test_support::LoaderBytes;
 using test_support::MakeRom;
 using test_support::MemoryFileSystem;
@@ -154,6 +155,51 @@ TEST_F(PatchFlowTest, ARomRemovedAfterTheProbeIsReportedMissing) {
   files_.before_update_open = [this] { files_.Remove("puzzle.gb"); };
   ProgramRun run(files_, PatchScript("puzzle"));
   EXPECT_EQ(run.Row(19).substr(0, 34), "Rom doesn't exist  (Press any key)");
+}
+
+// A game with code of its own where the patch would write.
+class GameDataTest : public PatchFlowTest {
+ protected:
+  GameDataTest() {
+    rom_ = MakeRom(0x8000, 0x0150);
+    for (std::size_t at = 0x7F00; at < 0x7FC3; ++at) rom_[at] = static_cast<std::uint8_t>(at);
+    files_.Add("game.gb", rom_);
+  }
+  std::vector<std::uint8_t> rom_;
+};
+
+TEST_F(GameDataTest, TheQuestionShowsOnTheStatusAndPromptRows) {
+  ProgramRun run(files_, PatchScript("game"));
+  EXPECT_EQ(run.Row(17), "Error: game data at $7F00-$7FCB         ");
+  EXPECT_EQ(run.Row(19), "Patch anyway? (Y/N)" + std::string(21, ' '));
+  EXPECT_EQ(run.RowColors(17)[0], 4);
+  EXPECT_EQ(run.RowColors(19)[0], 15);
+  EXPECT_EQ(files_.Bytes("game.gb"), rom_);
+}
+
+TEST_F(GameDataTest, AnyKeyButYLeavesTheRomAsItWas) {
+  for (const char* answer : {"type n\n", "type x\n", "key Esc\n", "key Enter\n", "key F1\n"}) {
+    SCOPED_TRACE(answer);
+    ProgramRun run(files_, PatchScript("game", kEraseAll) + answer);
+    EXPECT_EQ(files_.Bytes("game.gb"), rom_);
+    EXPECT_EQ(run.Row(17), "Click a color to edit it" + std::string(16, ' '));
+    EXPECT_EQ(run.RowColors(17)[0], 7);
+    EXPECT_EQ(run.Row(19), std::string(40, ' '));
+    EXPECT_EQ(run.screen().TextColor(), 15);
+    EXPECT_EQ(files_.open_files, 0);
+  }
+}
+
+TEST_F(GameDataTest, YPatchesAnyway) {
+  for (const char* answer : {"type Y\n", "type y\n"}) {
+    SCOPED_TRACE(answer);
+    files_.Add("game.gb", rom_);
+    ProgramRun run(files_, PatchScript("game", kEraseAll) + answer);
+    EXPECT_EQ(files_.Bytes("game.gb"), test_support::ExpectedPatch(rom_, LoaderBytes()));
+    EXPECT_EQ(run.Row(17), "Click a color to edit it" + std::string(16, ' '));
+    EXPECT_EQ(run.Row(19), std::string(40, ' '));
+    EXPECT_EQ(run.screen().TextColor(), 15);
+  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct ResultCase {
   Bytes rom;
   std::function<void(MemoryFileSystem&)> fault;
   PatchResult result;
+  PatchOptions options = {};
 };
 
 Bytes WithoutJump() {
@@ -39,11 +40,26 @@ Bytes WithoutJump() {
   return rom;
 }
 
+// A game with code of its own at 0x7F40.
+Bytes WithCodeInTheArea() {
+  Bytes rom = PatternRom(0x8000);
+  rom[0x7F40] = 0xC9;
+  return rom;
+}
+
+void NoFault(MemoryFileSystem&) {}
+
 TEST(RomFileTest, EachRomGetsItsResultAndIsPatchedWholeOrNotAtAll) {
   const std::vector<ResultCase> cases = {
-      {"a good ROM", PatternRom(0x8000), [](MemoryFileSystem&) {}, PatchResult::kApplied},
-      {"a short ROM", PatternRom(0x4000), [](MemoryFileSystem&) {}, PatchResult::kApplied},
-      {"no jump", WithoutJump(), [](MemoryFileSystem&) {}, PatchResult::kNoJump},
+      {"a good ROM", PatternRom(0x8000), NoFault, PatchResult::kApplied},
+      {"a short ROM", PatternRom(0x4000), NoFault, PatchResult::kApplied},
+      {"a 1 MiB ROM", PatternRom(0x100000), NoFault, PatchResult::kApplied},
+      {"no jump", WithoutJump(), NoFault, PatchResult::kNoJump},
+      {"game code in the area", WithCodeInTheArea(), NoFault, PatchResult::kAreaInUse},
+      {"game code in the area, forced", WithCodeInTheArea(), NoFault, PatchResult::kApplied,
+       PatchOptions{.force = true}},
+      {"no jump, forced", WithoutJump(), NoFault, PatchResult::kNoJump,
+       PatchOptions{.force = true}},
       {"read-only", PatternRom(0x8000),
        [](MemoryFileSystem& f) { f.Entry("rom.gb").writable = false; }, PatchResult::kReadOnly},
       {"the first write fails", PatternRom(0x8000),
@@ -61,7 +77,7 @@ TEST(RomFileTest, EachRomGetsItsResultAndIsPatchedWholeOrNotAtAll) {
     FailureTrap trap;
     std::unique_ptr<platform::File> file;
     ASSERT_EQ(OpenRom(files, trap, "rom.gb", file), std::nullopt);
-    EXPECT_EQ(PatchRomFile(*file, trap, Content()), c.result);
+    EXPECT_EQ(PatchRomFile(*file, trap, Content(), c.options), c.result);
     const bool applied = c.result == PatchResult::kApplied;
     EXPECT_EQ(files.Bytes("rom.gb"), applied ? Patched(c.rom) : c.rom);
     // Only a failed file step counts as a failure absorbed by the trap.

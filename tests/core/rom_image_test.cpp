@@ -19,9 +19,11 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& rom, std::size_
           rom.begin() + static_cast<std::ptrdiff_t>(offset + length)};
 }
 
+// The patch of a whole image, as the header tool would hold it.
 std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> rom, const PaletteTable& table) {
-  ApplyPatch(rom, Loader(), GameEntryTarget(rom), BuildPaletteBlock(table));
-  return rom;
+  RomHead whole{std::move(rom)};
+  ApplyPatch(whole, Loader(), GameEntryTarget(whole.bytes), BuildPaletteBlock(table));
+  return whole.bytes;
 }
 
 TEST(PaletteBlockTest, DefaultRecordsRepeatTheGreyRampWithEqualWords) {
@@ -118,6 +120,55 @@ TEST(RomPatchTest, AShortRomGrowsTo0x7FCCBytesWithZerosInTheGap) {
   ASSERT_EQ(patched.size(), 0x7FCCu);
   EXPECT_EQ(patched[0x1FF], 0xAA);
   EXPECT_EQ(Slice(patched, 0x200, 0x7F00 - 0x200), std::vector<std::uint8_t>(0x7F00 - 0x200, 0));
+}
+
+// The patch keeps only the bytes below 0x7FCC and the sum of the rest: the ROM
+// that gives is byte for byte the one worked out on the whole image.
+TEST(RomPatchTest, TheHeadAndTheSumBehindItGiveTheWholePatchedRom) {
+  for (std::size_t size : {0x102u, 0x4000u, 0x7FCBu, 0x7FCCu, 0x8000u, 0x12345u, 0x100000u}) {
+    SCOPED_TRACE(size);
+    const std::vector<std::uint8_t> rom = test_support::PatternRom(size);
+    const auto split = std::min<std::size_t>(size, kPatchedAreaEnd);
+    RomHead head{{rom.begin(), rom.begin() + static_cast<std::ptrdiff_t>(split)},
+                 ByteSum(std::span(rom).subspan(split))};
+    ApplyPatch(head, Loader(), GameEntryTarget(head.bytes),
+               BuildPaletteBlock(DefaultPaletteTable()));
+    std::vector<std::uint8_t> patched = head.bytes;
+    patched.insert(patched.end(), rom.begin() + static_cast<std::ptrdiff_t>(split), rom.end());
+    EXPECT_EQ(patched, test_support::ExpectedPatch(rom, test_support::LoaderBytes()));
+  }
+}
+
+struct AreaCase {
+  const char* label;
+  std::size_t size;
+  std::uint16_t entry;
+  std::uint8_t fill;                                        // what the area holds
+  std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // then put here
+  bool in_use;
+};
+
+TEST(RomPatchTest, TheAreaIsInUseWhenItHoldsMoreThanOneFillerAndTheRomWasNotPatched) {
+  const std::vector<AreaCase> cases = {
+      {"all 0x00", 0x8000, 0x0150, 0x00, {}, false},
+      {"all 0xFF", 0x8000, 0x0150, 0xFF, {}, false},
+      {"all 0x01", 0x8000, 0x0150, 0x01, {}, true},
+      {"0xFF and one 0x00", 0x8000, 0x0150, 0xFF, {{0x7FCB, 0x00}}, true},
+      {"one byte of code at the end", 0x8000, 0x0150, 0x00, {{0x7FCB, 0xC9}}, true},
+      {"one byte of code at the start", 0x8000, 0x0150, 0xFF, {{0x7F00, 0x01}}, true},
+      {"data just outside", 0x8000, 0x0150, 0x00, {{0x7EFF, 0x12}, {0x7FCC, 0x34}}, false},
+      {"a ROM that ends before the area", 0x7F00, 0x0150, 0x00, {{0x7EFF, 0x12}}, false},
+      {"a ROM that ends in filler inside it", 0x7F40, 0x0150, 0xFF, {}, false},
+      {"a ROM that ends in data inside it", 0x7F40, 0x0150, 0x00, {{0x7F3F, 0x12}}, true},
+      {"patched before", 0x8000, 0x7F80, 0x00, {{0x7F00, 0x12}, {0x7FCB, 0x34}}, false},
+  };
+  for (const AreaCase& c : cases) {
+    std::vector<std::uint8_t> rom = MakeRom(c.size, c.entry);
+    for (std::size_t at = 0x7F00; at < std::min<std::size_t>(c.size, 0x7FCC); ++at)
+      rom[at] = c.fill;
+    for (const auto& [at, value] : c.bytes) rom[at] = value;
+    EXPECT_EQ(PatchAreaInUse(rom), c.in_use) << c.label;
+  }
 }
 
 TEST(RomPatchTest, EntryJumpIsReadAsTheFileGivesIt) {

@@ -39,8 +39,8 @@ constexpr int kScriptLines = 3000;
 constexpr std::size_t kStaticTopEnd = 13 * 8 * platform::kScreenWidth;
 constexpr std::size_t kStaticBottomStart = 21 * 8 * platform::kScreenWidth;
 
-const std::vector<std::string> kRomNames = {"good", "Good.gb", "short", "nojump",  "tiny",
-                                            "ro",   "locked",  "dir",   "missing", "sub/x"};
+const std::vector<std::string> kRomNames = {"good",   "Good.gb", "short",   "nojump", "tiny", "ro",
+                                            "locked", "dir",     "missing", "sub/x",  "data"};
 
 // The files the patches meet: good ROMs long and short, and each kind of bad one.
 void AddFiles(MemoryFileSystem& files) {
@@ -55,6 +55,10 @@ void AddFiles(MemoryFileSystem& files) {
   files.Entry("ro.gb").writable = false;
   files.Add("locked.gb", PatternRom(0x8000));
   files.Entry("locked.gb").readable = false;
+  // Game data where the patch writes: the key after the name answers the question.
+  Bytes data = PatternRom(0x8000);
+  data[0x7F10] = 0x3E;
+  files.Add("data.gb", data);
   files.Add("dir.gb", {});
   files.Entry("dir.gb").directory = true;
 }
@@ -150,7 +154,8 @@ class ScriptWriter {
   }
 
   // P, a name built from the one the field starts with, Enter, and a key for the
-  // message (which the main loop ignores when the patch applied).
+  // message or the answer to the question about game data (which the main loop
+  // ignores when the patch applied).
   void Patch() {
     Line(Chance(50) ? "type P" : "type p");
     const int erase = Chance(70) ? Uniform(12, 20) : Uniform(0, 6);
@@ -262,8 +267,8 @@ PaletteTable TableOnScreen(const Screen& screen) {
 class Watcher {
  public:
   Watcher(MemoryFileSystem& files, unsigned seed) : files_(files), random_(seed) {
-    for (const char* name :
-         {"opcode.dat", "good.gb", "short.gb", "nojump.gb", "tiny.gb", "ro.gb", "locked.gb"}) {
+    for (const char* name : {"opcode.dat", "good.gb", "short.gb", "nojump.gb", "tiny.gb", "ro.gb",
+                             "locked.gb", "data.gb"}) {
       kept_[name] = files_.Bytes(name);
     }
   }

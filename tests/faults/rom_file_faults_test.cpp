@@ -6,7 +6,9 @@
 // CI runs the tests as root, for whom file modes do not hold; the cases that
 // depend on modes run the driver as nobody (RunDriver's `unprivileged`).
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "faults/awkward_roms.h"
 #include "support/driver_run.h"
 #include "support/expected_patch.h"
 #include "support/rom_fixtures.h"
@@ -22,12 +25,15 @@ namespace chromaforger {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::AwkwardLengths;
 using test_support::DriverResult;
 using test_support::ExpectedPatch;
 using test_support::kEraseAll;
+using test_support::LengthCase;
 using test_support::LoaderBytes;
 using test_support::PatchScript;
 using test_support::PatternRom;
+using test_support::RomOf;
 using test_support::RunInChild;
 using test_support::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
@@ -227,43 +233,55 @@ TEST(RomFileFaultTest, NoRoomToLengthenAShortRomLeavesItAsItWasAndTheProgramRuns
   EXPECT_EQ(folder.Row(15).substr(0, 17), "R,G,B: 9 , 8 , 7 ");
 }
 
-struct LengthCase {
-  std::size_t size;
-  std::uint16_t entry;
-  bool jump;  // whether 0x0101 holds the jump opcode, as the file is read
-  std::size_t length_after;
-  Bytes saved_entry;  // 0x7FCA-0x7FCB after the patch
+// A program that the test runs from a file, ended with the test.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const fs::path& file) {
+    std::string path = file.string();
+    std::string seconds = "300";
+    char* argv[] = {path.data(), seconds.data(), nullptr};
+    // posix_spawn returns once the program runs, so the file is busy from here on.
+    if (::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+  }
+  ~RunningProgram() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
 };
+
+// A file that is being run as a program cannot be opened for writing (ETXTBSY),
+// whatever its permissions: it exists, so it is reported as not writable.
+TEST(RomFileFaultTest, ARomThatIsARunningProgramCannotBeWritten) {
+  FaultFolder folder;
+  fs::copy_file("/bin/sleep", folder.Path("busy.gb"));
+  fs::permissions(folder.Path("busy.gb"), fs::perms::owner_all);
+  const Bytes before = folder.Read("busy.gb");
+  const RunningProgram program(folder.Path("busy.gb"));
+  ASSERT_TRUE(program.running());
+  const DriverResult result = folder.Run(PatchScript("busy", kEraseAll));
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(folder.Row(17), "Error:" + std::string(34, ' '));
+  EXPECT_EQ(folder.Row(19), "Rom can't be written  (Press any key)   ");
+  EXPECT_EQ(folder.Read("busy.gb"), before);
+}
 
 // ROMs of every awkward length, through the real file layer, in one run: each
 // patch is followed by a key that dismisses a message (or, after a patch that
 // applied, is ignored by the editor).
 TEST(RomFileFaultTest, RomsOfEveryAwkwardLengthGetTheirExactOutcome) {
-  const std::vector<LengthCase> cases = {
-      {0, 0x0150, false, 0, {}},
-      {0x100, 0x0150, false, 0x100, {}},
-      {0x101, 0x0150, false, 0x101, {}},            // the opcode would be the 0x102nd byte
-      {0x102, 0x0150, true, 0x7FCC, {0x00, 0x00}},  // the target lies past the end
-      {0x150, 0x0150, true, 0x7FCC, {0x50, 0x01}},
-      {0x7F00, 0x0234, true, 0x7FCC, {0x34, 0x02}},
-      {0x7FCB, 0x0150, true, 0x7FCC, {0x50, 0x01}},
-      {0x7FCC, 0x0150, true, 0x7FCC, {0x50, 0x01}},
-      {0x8000, 0x0150, true, 0x8000, {0x50, 0x01}},
-      {0x800000, 0x0150, true, 0x800000, {0x50, 0x01}},
-      // Entries that already jump to 0x7F80 without a patch: the saved slot is
-      // taken for the game's entry, 0x00 past the end of a short ROM.
-      {0x4000, 0x7F80, true, 0x7FCC, {0x00, 0x00}},
-      {0x8000, 0x7F80, true, 0x8000, {0x8A, 0x00}},
-  };
+  const std::vector<LengthCase>& cases = AwkwardLengths();
   FaultFolder folder;
   std::string script;
   std::vector<Bytes> originals;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    Bytes rom = PatternRom(cases[i].size, cases[i].entry);
-    if (cases[i].size == 0x8000 && cases[i].entry == 0x7F80) {
-      rom[0x7FCA] = 0x8A;
-      rom[0x7FCB] = 0x00;
-    }
+    Bytes rom = RomOf(cases[i]);
     folder.Write("rom" + std::to_string(i) + ".gb", rom);
     originals.push_back(std::move(rom));
     script += PatchScript("rom" + std::to_string(i), kEraseAll) + "type x\n";

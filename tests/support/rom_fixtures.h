@@ -11,7 +11,8 @@ namespace chromaforger::test_support {
 
 // A ROM of `size` zero bytes with `nop; jp entry` at 0x0100 where it fits.
 std::vector<std::uint8_t> MakeRom(std::size_t size, std::uint16_t entry = 0x0150);
-// The same with a pattern in every other byte, so misplaced bytes show.
+// The same with a pattern in every other byte, so misplaced bytes show, but for
+// 0x7F00-0x7FCB, which holds 0xFF filler as a game's unused space does.
 std::vector<std::uint8_t> PatternRom(std::size_t size, std::uint16_t entry = 0x0150);
 
 // The tests' opcode.dat: 74 bytes, each one different, so a misplaced byte shows.
