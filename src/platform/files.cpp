@@ -187,16 +187,32 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 std::unique_ptr<File> HostFileSystem::OpenForInput(std::string_view name) {
   const auto path = ResolvePcName(name);
   if (!path) return nullptr;
-  return AdoptRegular(OpenFd(*path, O_RDONLY), false);
+  return HostPathFileSystem().OpenForInput(path->native());
 }
 
 std::unique_ptr<File> HostFileSystem::OpenForUpdate(std::string_view name) {
   const auto path = ResolvePcName(name);
   if (!path) return nullptr;
-  const int fd = OpenFd(*path, O_RDWR);
+  return HostPathFileSystem().OpenForUpdate(path->native());
+}
+
+std::unique_ptr<File> HostPathFileSystem::OpenForInput(std::string_view name) {
+  return AdoptRegular(OpenFd(fs::path(name), O_RDONLY), false);
+}
+
+std::unique_ptr<File> HostPathFileSystem::OpenForUpdate(std::string_view name) {
+  const fs::path path(name);
+  const int fd = OpenFd(path, O_RDWR);
   if (fd >= 0) return AdoptRegular(fd, true);
   if (!WriteDenied(errno)) return nullptr;
-  return AdoptRegular(OpenFd(*path, O_RDONLY), false);
+  return AdoptRegular(OpenFd(path, O_RDONLY), false);
+}
+
+std::optional<fs::path> InstalledDataFolder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return (program.parent_path() / CHROMAFORGER_DATA_FROM_BIN).lexically_normal();
 }
 
 }  // namespace chromaforger::platform
