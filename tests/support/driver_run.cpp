@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -18,19 +19,6 @@
 
 namespace chromaforger::test_support {
 namespace {
-
-// A copy of the driver that nobody may run: the build tree can lie in a folder
-// that only its owner may enter, such as root's home.
-const std::string& DriverForAnyone() {
-  static const SharedTempDir dir;
-  static const std::string path = [] {
-    const std::filesystem::path copy = dir.path() / "chromaforger-script";
-    std::filesystem::copy_file(CHROMAFORGER_SCRIPT_DRIVER, copy);
-    std::filesystem::permissions(copy, std::filesystem::perms(0755));
-    return copy.string();
-  }();
-  return path;
-}
 
 // In the child: run `program` in `folder` with its output in two files.
 int ExecProgram(const std::string& program, const std::filesystem::path& folder,
@@ -57,6 +45,19 @@ int ExecProgram(const std::string& program, const std::filesystem::path& folder,
 
 }  // namespace
 
+std::string ProgramForAnyone(const std::string& program) {
+  static const SharedTempDir dir;
+  static std::map<std::string, std::string> copies;
+  std::string& copy = copies[program];
+  if (copy.empty()) {
+    const std::filesystem::path path = dir.path() / std::filesystem::path(program).filename();
+    std::filesystem::copy_file(program, path);
+    std::filesystem::permissions(path, std::filesystem::perms(0755));
+    copy = path.string();
+  }
+  return copy;
+}
+
 DriverResult RunProgram(const std::string& program, const std::filesystem::path& folder,
                         const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment, bool unprivileged) {
@@ -73,8 +74,9 @@ DriverResult RunDriver(const std::filesystem::path& folder, const std::string& s
   std::ofstream(folder / "script.txt") << script;
   std::vector<std::string> words = {"script.txt"};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return RunProgram(unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER, folder, words,
-                    {}, unprivileged);
+  return RunProgram(
+      unprivileged ? ProgramForAnyone(CHROMAFORGER_SCRIPT_DRIVER) : CHROMAFORGER_SCRIPT_DRIVER,
+      folder, words, {}, unprivileged);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
