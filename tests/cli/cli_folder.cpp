@@ -1,8 +1,9 @@
 #include "cli/cli_folder.h"
 
+#include <algorithm>
 #include <fstream>
 
-#include "faults/expected_patch.h"
+#include "support/expected_patch.h"
 #include "support/palette_fixtures.h"
 #include "support/rom_fixtures.h"
 
@@ -27,10 +28,10 @@ bool IsRunOutput(const fs::path& name) {
 
 }  // namespace
 
-Bytes FolderLoader() {
-  Bytes code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0x40 + 5 * i);
-  return code;
+Bytes GameRom(std::uint16_t entry) {
+  Bytes rom = PatternRom(0x8000, entry);
+  std::fill(rom.begin() + 0x7F00, rom.begin() + 0x7FCC, 0x00);
+  return rom;
 }
 
 Bytes OtherLoader() { return Bytes(90, 0xA5); }
@@ -51,16 +52,15 @@ PaletteTable SunsetPalettes() {
 }
 
 Bytes Patched(Bytes rom, const Bytes& loader, const PaletteTable& palettes) {
-  return PatchedRom(std::move(rom), LoaderFrom(loader), palettes);
+  return ExpectedPatch(std::move(rom), loader, ExpectedPaletteBlock(palettes));
 }
 
 CliFolder::CliFolder() {
-  WriteFileBytes(Path("opcode.dat"), FolderLoader());
+  WriteFileBytes(Path("opcode.dat"), LoaderBytes());
   WriteFileBytes(Path("other.bin"), OtherLoader());
-  WriteFileBytes(Path("game.gb"), PatternRom(0x8000));
-  WriteFileBytes(Path("patched.gb"),
-                 Patched(PatternRom(0x8000, 0x0234), OtherLoader(), FolderColours()));
-  Bytes no_jump = PatternRom(0x8000);
+  WriteFileBytes(Path("game.gb"), GameRom());
+  WriteFileBytes(Path("patched.gb"), Patched(GameRom(0x0234), OtherLoader(), FolderColours()));
+  Bytes no_jump = GameRom();
   no_jump[0x0101] = 0x00;
   WriteFileBytes(Path("nojump.gb"), no_jump);
   WriteFileBytes(Path("tiny.gb"), Bytes(0x14F, 0xC3));

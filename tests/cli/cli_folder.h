@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "palette/palette_table.h"
-#include "rom/rom_image.h"
 #include "support/driver_run.h"
+#include "support/file_bytes.h"
 #include "support/unprivileged.h"
 
 namespace chromaforger::test_support {
 
-using Bytes = std::vector<std::uint8_t>;
 // Every regular file under a folder, by its path relative to the folder.
 using FolderContents = std::map<std::string, Bytes>;
 
@@ -24,8 +23,9 @@ inline const std::string kPatchUsage =
     "usage: chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] ROM\n"
     "       chromaforger-patch --dump ROM\n";
 
-// The folder's files: opcode.dat, the ROM game.gb and, among others, patched.gb,
-// which an earlier patch gave the colours of FolderColours().
+// The folder's files: opcode.dat (LoaderBytes()), the ROM game.gb and, among
+// others, patched.gb, which an earlier patch gave the colours of FolderColours()
+// and the loader code OtherLoader().
 class CliFolder {
  public:
   CliFolder();
@@ -45,12 +45,14 @@ class CliFolder {
   SharedTempDir dir_;
 };
 
-Bytes FolderLoader();
+// A 32 KiB ROM with a pattern that shows misplaced bytes, and nothing in the
+// area the patch writes, as a game leaves it.
+Bytes GameRom(std::uint16_t entry = 0x0150);
 Bytes OtherLoader();
 PaletteTable FolderColours();
 // The sunset palette file of the folder, and the palettes it gives.
 PaletteTable SunsetPalettes();
-// `rom` patched with `loader` and `palettes`.
+// `rom` patched with `loader` and `palettes`, worked out apart from the program.
 Bytes Patched(Bytes rom, const Bytes& loader, const PaletteTable& palettes);
 
 }  // namespace chromaforger::test_support

@@ -18,10 +18,9 @@ namespace fs = std::filesystem;
 
 const std::string kName = "chromaforger-patch: ";
 
-Bytes Game() { return PatternRom(0x8000); }
 Bytes PatchedGame(const PaletteTable& palettes = DefaultPaletteTable(),
-                  const Bytes& loader = FolderLoader()) {
-  return Patched(Game(), loader, palettes);
+                  const Bytes& loader = LoaderBytes()) {
+  return Patched(GameRom(), loader, palettes);
 }
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -73,13 +72,13 @@ TEST(PatchProgramTest, PatchesInPlaceOrToAnotherFileFromEachPaletteSource) {
       {{"-p", "sunset.pal", "patched.gb"},
        0,
        "",
-       {{"patched.gb", Patched(PatternRom(0x8000, 0x0234), FolderLoader(), SunsetPalettes())}}},
+       {{"patched.gb", Patched(GameRom(0x0234), LoaderBytes(), SunsetPalettes())}}},
       {{"--", "-game.gb"},
        0,
        "",
        {{"-game.gb", PatchedGame()}},
        "",
-       [](const CliFolder& f) { WriteFileBytes(f.Path("-game.gb"), Game()); }},
+       [](const CliFolder& f) { WriteFileBytes(f.Path("-game.gb"), GameRom()); }},
       {{"--dump", "patched.gb"}, 0, "", {}, FormatPaletteFile(FolderColours())},
   };
   for (const CliCase& c : cases) ExpectCase(c);
@@ -186,7 +185,7 @@ TEST(PatchProgramTest, ARomThatCannotBePatchedEndsWithExitCodeOneAndStaysAsItWas
        {},
        "",
        [](const CliFolder& f) {
-         WriteFileBytes(f.Path("locked.gb"), Game());
+         WriteFileBytes(f.Path("locked.gb"), GameRom());
          fs::permissions(f.Path("locked.gb"), fs::perms::owner_write);
        },
        true},
@@ -196,7 +195,7 @@ TEST(PatchProgramTest, ARomThatCannotBePatchedEndsWithExitCodeOneAndStaysAsItWas
        {},
        "",
        [](const CliFolder& f) {
-         WriteFileBytes(f.Path("ro.gb"), Game());
+         WriteFileBytes(f.Path("ro.gb"), GameRom());
          fs::permissions(f.Path("ro.gb"), fs::perms(0444));
        },
        true},
@@ -228,7 +227,7 @@ TEST(PatchProgramTest, HelpAndVersionPrintAndEndWithExitCodeZero) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output, "chromaforger-patch (Chromaforger) 1.0\n");
   }
-  EXPECT_EQ(folder.Contents().at("game.gb"), Game());
+  EXPECT_EQ(folder.Contents().at("game.gb"), GameRom());
 }
 
 TEST(PatchProgramTest, StandardInputAndOutputThroughPipes) {
@@ -242,7 +241,7 @@ TEST(PatchProgramTest, StandardInputAndOutputThroughPipes) {
   const DriverResult dump = folder.Shell("cat patched.gb | $PATCH --dump - | cat");
   EXPECT_EQ(dump.exit_code, 0);
   EXPECT_EQ(dump.output, FormatPaletteFile(FolderColours()));
-  EXPECT_EQ(ReadFileBytes(folder.Path("game.gb")), Game());
+  EXPECT_EQ(ReadFileBytes(folder.Path("game.gb")), GameRom());
 
   // What cannot be read or written ends with exit code 1 and a message naming it.
   const std::pair<std::string, std::string> failures[] = {
