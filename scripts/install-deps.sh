@@ -9,6 +9,7 @@ packages=(
   console-setup-linux
   sdcc libmgba-dev
   xvfb xdotool libx11-dev libxtst6
+  desktop-file-utils groff-base
 )
 
 missing=()

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-sources() { find src tests bench loader \( -name '*.cpp' -o -name '*.h' \) -print0; }
+sources() { find src tests bench loader dist \( -name '*.cpp' -o -name '*.h' \) -print0; }
 
 echo "== format"
 sources | xargs -0 clang-format --dry-run --Werror
@@ -15,9 +15,9 @@ echo "== naming"
 # clang-tidy reads the compiler flags from the develop build's compile_commands.json;
 # .clang-tidy holds the rules. Headers are checked through the files that include them.
 cmake --preset develop >/dev/null
-find src tests bench loader -name '*.cpp' -print0 |
+find src tests bench loader dist -name '*.cpp' -print0 |
   xargs -0 -P "$jobs" -n 2 clang-tidy -p build --quiet \
-    --header-filter="$PWD/(src|tests|bench|loader)/" --extra-arg=-Wno-unknown-warning-option \
+    --header-filter="$PWD/(src|tests|bench|loader|dist)/" --extra-arg=-Wno-unknown-warning-option \
     2> >(grep -v 'warnings generated' >&2)
 
 for preset in develop sanitize; do

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "cli/cli_folder.h"
@@ -294,6 +295,32 @@ TEST(PatchProgramTest, AFileSizeLimitLeavesTheRomAndTheOutputAsTheyWere) {
   EXPECT_EQ(copy.exit_code, 1);
   EXPECT_EQ(copy.errors, kName + "out.gb: cannot be written (File too large)\n");
   EXPECT_TRUE(folder.Contents() == before);
+}
+
+// A ROM whose area 0x7F00-0x7FCB holds game data is refused, in place, to a file
+// and through a pipe, unless --force is given.
+TEST(PatchProgramTest, GameDataInThePatchedAreaIsRefusedUnlessForced) {
+  GTEST_SKIP() << "the ROM file steps do not tell game data in the patched area yet";
+  const CliFolder folder;
+  Bytes data = GameRom();
+  std::fill(data.begin() + 0x7F40, data.begin() + 0x7F60, 0x3C);
+  WriteFileBytes(folder.Path("data.gb"), data);
+  const FolderContents before = folder.Contents();
+  for (const char* command :
+       {"$PATCH data.gb", "$PATCH -o out.gb data.gb", "$PATCH - < data.gb > out.gb"}) {
+    const DriverResult refused = folder.Shell(command);
+    EXPECT_EQ(refused.exit_code, 1) << command;
+    EXPECT_NE(refused.errors.find("0x7F00-0x7FCB"), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("--force"), std::string::npos) << refused.errors;
+    fs::remove(folder.Path("out.gb"));
+    EXPECT_TRUE(folder.Contents() == before) << command;
+  }
+  ASSERT_EQ(folder.Run({"--force", "-o", "out.gb", "data.gb"}).exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(folder.Path("out.gb")),
+            Patched(data, LoaderBytes(), DefaultPaletteTable()));
+  ASSERT_EQ(folder.Run({"data.gb", "--force"}).exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(folder.Path("data.gb")),
+            Patched(data, LoaderBytes(), DefaultPaletteTable()));
 }
 
 }  // namespace

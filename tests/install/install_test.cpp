@@ -16,31 +16,41 @@ namespace fs = std::filesystem;
 
 const std::string kPrograms[] = {"chromaforger", "chromaforger-patch", "chromaforger-script"};
 
+// One installation into a scratch prefix for all the tests, made when the first
+// one asks for it.
+struct Installation {
+  Installation() {
+    result = RunProgram(CHROMAFORGER_CMAKE, scratch.path(),
+                        {"--install", CHROMAFORGER_BUILD_DIR, "--prefix", prefix.string()});
+    fs::create_directory(work);
+  }
+  SharedTempDir scratch;
+  fs::path prefix = scratch.path() / "prefix";
+  // The folder the installed programs run in: no opcode.dat unless a test puts one there.
+  fs::path work = scratch.path() / "work";
+  DriverResult result;
+};
+
 class InstallTest : public ::testing::Test {
  protected:
-  // One installation for all the tests.
-  static void SetUpTestSuite() {
-    scratch_ = new SharedTempDir;
-    install_ = RunProgram(CHROMAFORGER_CMAKE, scratch_->path(),
-                          {"--install", CHROMAFORGER_BUILD_DIR, "--prefix", Prefix().string()});
-    fs::create_directory(Work());
+  void SetUp() override {
+    static const Installation installation;
+    installation_ = &installation;
+    ASSERT_EQ(installation.result.exit_code, 0)
+        << installation.result.output << installation.result.errors;
   }
-  static void TearDownTestSuite() { delete scratch_; }
 
-  void SetUp() override { ASSERT_EQ(install_.exit_code, 0) << install_.output << install_.errors; }
+  const fs::path& Work() const { return installation_->work; }
+  fs::path Scratch(const std::string& name) const { return installation_->scratch.path() / name; }
+  fs::path Installed(const std::string& relative) const { return installation_->prefix / relative; }
 
-  static fs::path Prefix() { return scratch_->path() / "prefix"; }
-  // The folder the installed programs run in: no opcode.dat unless a test puts one there.
-  static fs::path Work() { return scratch_->path() / "work"; }
-  static fs::path Installed(const std::string& relative) { return Prefix() / relative; }
-
-  static DriverResult RunInstalled(const std::string& program,
-                                   const std::vector<std::string>& arguments) {
+  DriverResult RunInstalled(const std::string& program,
+                            const std::vector<std::string>& arguments) const {
     return RunProgram(Installed("bin/" + program).string(), Work(), arguments);
   }
 
-  static inline SharedTempDir* scratch_ = nullptr;
-  static inline DriverResult install_;
+ private:
+  const Installation* installation_ = nullptr;
 };
 
 TEST_F(InstallTest, PutsEachFileInItsPlace) {
@@ -104,7 +114,7 @@ TEST_F(InstallTest, TheInstalledProgramsFindTheInstalledLoaderCode) {
 
 TEST_F(InstallTest, AnOpcodeDatInTheCurrentFolderComesFirst) {
   const Bytes demo = ReadFileBytes(CHROMAFORGER_DEMO_ROM_FILE);
-  const fs::path folder = scratch_->path() / "own-loader";
+  const fs::path folder = Scratch("own-loader");
   fs::create_directory(folder);
   WriteFileBytes(folder / "opcode.dat", LoaderBytes());
   WriteFileBytes(folder / "game.gb", demo);
