@@ -20,8 +20,8 @@ struct StartOptions {
   // The ROM name field's first text; afterwards it holds the last normalised name.
   std::string rom_name{kInitialRomName};
   PaletteTable palette_table = DefaultPaletteTable();
-  // The loader code read when the current folder holds no opcode.dat: the
-  // installed program's copy.
+  // Where the loader code is read from when the current folder holds no
+  // opcode.dat: the installed program's copy.
   std::optional<std::filesystem::path> installed_loader_code;
 };
 
