@@ -70,8 +70,9 @@ std::string AskRomName(platform::Platform& platform, const std::string& rom_name
 
 bool ReadWholeFile(platform::File& file, FailureTrap& trap, std::vector<std::uint8_t>& bytes) {
   const auto size = file.Size();
-  if (!trap.Step(size.has_value())) return false;
-  bytes.resize(*size);
+  // Where sizes are 32 bits (the browser edition) a larger file cannot be held.
+  if (!trap.Step(size.has_value() && *size <= bytes.max_size())) return false;
+  bytes.resize(static_cast<std::size_t>(*size));
   return trap.Step(file.SetPosition(0)) && trap.Step(file.Read(bytes));
 }
 
