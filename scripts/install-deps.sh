@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Chromaforger need.
+# Installs the Debian packages that building, running and testing Chromaforger need,
+# and the npm packages of the browser tests.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake clang-format
@@ -9,7 +11,12 @@ packages=(
   console-setup-linux
   sdcc libmgba-dev
   xvfb xdotool libx11-dev libxtst6
+  emscripten chromium
 )
+# Node and npm: the machines come with a Node of their own, which has npm; a
+# plain Debian has neither.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,4 +28,9 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# playwright-core as package-lock.json pins it, once for each change of the lock.
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund --loglevel=error
 fi

@@ -1,0 +1,135 @@
+#include "platform/web/page_calls.h"
+
+#include <emscripten.h>
+
+namespace chromaforger::platform::page {
+namespace {
+
+// The JavaScript keeps to double quotes: EM_JS bodies pass through the C preprocessor.
+
+EM_ASYNC_JS(void, WaitInBrowser, (int timeout_ms), {
+  Module["onWaiting"](true);
+  await new Promise(function(resolve) {
+    var timer = setTimeout(resolve, timeout_ms);
+    Module.chromaforgerWake = function() {
+      clearTimeout(timer);
+      resolve();
+    };
+  });
+  Module.chromaforgerWake = null;
+  Module["onWaiting"](false);
+});
+
+EM_JS(void, WakeInBrowser, (), {
+  var wake = Module.chromaforgerWake;
+  Module.chromaforgerWake = null;
+  if (wake) wake();
+});
+
+EM_JS(void, WatchStageInBrowser, (const char* stage, void (*on_resize)(void*), void* context), {
+  var callback = getWasmTableEntry(on_resize);
+  new ResizeObserver(function() { callback(context); }).observe(
+      document.querySelector(UTF8ToString(stage)));
+});
+
+EM_JS(void, SizeCanvasInBrowser,
+      (const char* selector, int width, int height, double css_width, double css_height), {
+  var canvas = document.querySelector(UTF8ToString(selector));
+  Module.chromaforgerCanvas = canvas;
+  if (canvas.width != width || canvas.height != height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  canvas.style.width = css_width + "px";
+  canvas.style.height = css_height + "px";
+});
+
+EM_JS(void, ShowFrameInBrowser, (const std::uint8_t* rgba, int width, int height), {
+  var frame = Module.chromaforgerFrame;
+  if (!frame) {
+    frame = Module.chromaforgerFrame = document.createElement("canvas");
+    frame.width = width;
+    frame.height = height;
+  }
+  var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  frame.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  var canvas = Module.chromaforgerCanvas;
+  var context = canvas.getContext("2d");
+  context.imageSmoothingEnabled = false;
+  context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+});
+
+EM_JS(void, ShowFrameAgainInBrowser, (), {
+  var frame = Module.chromaforgerFrame;
+  var canvas = Module.chromaforgerCanvas;
+  if (!frame || !canvas) return;
+  var context = canvas.getContext("2d");
+  context.imageSmoothingEnabled = false;
+  context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+});
+
+EM_JS(void, ClearCanvasInBrowser, (), {
+  var canvas = Module.chromaforgerCanvas;
+  if (!canvas) return;
+  canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
+  canvas.style.cursor = "";
+});
+
+EM_JS(void, SetPointerImageInBrowser, (const std::uint8_t* rgba, int width, int height), {
+  var image = document.createElement("canvas");
+  image.width = width;
+  image.height = height;
+  var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  image.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  Module.chromaforgerPointer = "url(" + image.toDataURL() + ") 0 0, default";
+  if (Module.chromaforgerCanvas.style.cursor != "none") {
+    Module.chromaforgerCanvas.style.cursor = Module.chromaforgerPointer;
+  }
+});
+
+EM_JS(void, ShowPointerInBrowser, (bool visible), {
+  Module.chromaforgerCanvas.style.cursor = visible ? Module.chromaforgerPointer || "" : "none";
+});
+
+EM_JS(void, ToggleFullscreenInBrowser, (const char* stage), {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else {
+    document.querySelector(UTF8ToString(stage)).requestFullscreen().catch(function() {});
+  }
+});
+
+EM_JS(void, WriteConsoleInBrowser, (const char* text, int length), {
+  Module["onConsole"](UTF8ToString(text, length));
+});
+
+EM_JS(void, FrameShownInBrowser, (bool first), { Module["onFrame"](first); });
+EM_JS(void, FilesFlushedInBrowser, (), { Module["onFilesFlushed"](); });
+EM_JS(void, ProgramEndedInBrowser, (int exit_code), { Module["onProgramEnd"](exit_code); });
+
+}  // namespace
+
+void WaitForEvent(int timeout_ms) { WaitInBrowser(timeout_ms); }
+void WakeUp() { WakeInBrowser(); }
+void WatchStage(void (*on_resize)(void*), void* context) {
+  WatchStageInBrowser(kStage, on_resize, context);
+}
+void SizeCanvas(int width, int height, double css_width, double css_height) {
+  SizeCanvasInBrowser(kCanvas, width, height, css_width, css_height);
+}
+void ShowFrame(const std::uint8_t* rgba) { ShowFrameInBrowser(rgba, 320, 200); }
+void ShowFrameAgain() { ShowFrameAgainInBrowser(); }
+void ClearCanvas() { ClearCanvasInBrowser(); }
+void SetPointerImage(const std::uint8_t* rgba, int width, int height) {
+  SetPointerImageInBrowser(rgba, width, height);
+}
+void ShowPointer(bool visible) { ShowPointerInBrowser(visible); }
+void ToggleFullscreen() { ToggleFullscreenInBrowser(kStage); }
+void WriteConsole(std::string_view text) {
+  WriteConsoleInBrowser(text.data(), static_cast<int>(text.size()));
+}
+void FrameShown(bool first) { FrameShownInBrowser(first); }
+void FilesFlushed() { FilesFlushedInBrowser(); }
+void ProgramEnded(int exit_code) { ProgramEndedInBrowser(exit_code); }
+
+}  // namespace chromaforger::platform::page

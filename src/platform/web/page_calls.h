@@ -1,0 +1,46 @@
+// What the web backend asks of the page, in JavaScript run by the browser: the
+// canvas and its pointer, the wait for the next event, and the page's handlers
+// for the console, the frames, the files and the program's end.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace chromaforger::platform::page {
+
+// The selectors of the canvas and of the black area it is centred in.
+inline constexpr const char* kCanvas = "#screen";
+inline constexpr const char* kStage = "#stage";
+
+// Suspends the program until WakeUp() or `timeout_ms` milliseconds have passed;
+// the page learns that the program waits, for its idle().
+void WaitForEvent(int timeout_ms);
+// Ends the wait from an event handler.
+void WakeUp();
+
+// Calls `on_resize(context)` whenever the stage changes size.
+void WatchStage(void (*on_resize)(void*), void* context);
+
+// The canvas: `width` x `height` pixels shown at `css_width` x `css_height`.
+void SizeCanvas(int width, int height, double css_width, double css_height);
+// Shows a 320 x 200 frame of RGBA bytes enlarged to the whole canvas without
+// smoothing; the browser's own smoothing shows the canvas at its CSS size.
+void ShowFrame(const std::uint8_t* rgba);
+// Draws the last frame again, after the canvas lost its pixels to a resize.
+void ShowFrameAgain();
+void ClearCanvas();
+
+// The pointer over the canvas: an RGBA image with its hot spot at the top left.
+void SetPointerImage(const std::uint8_t* rgba, int width, int height);
+void ShowPointer(bool visible);
+
+// The stage in full screen and back.
+void ToggleFullscreen();
+
+// The page's handlers.
+void WriteConsole(std::string_view text);
+void FrameShown(bool first);
+void FilesFlushed();
+void ProgramEnded(int exit_code);
+
+}  // namespace chromaforger::platform::page
