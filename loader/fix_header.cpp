@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/rom_patch.h"
+#include "rom/rom_image.h"
 
 namespace {
 

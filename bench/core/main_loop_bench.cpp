@@ -15,23 +15,15 @@ class IdlePlatform final : public platform::Platform {
   IdlePlatform(platform::FileSystem& files, benchmark::State& state)
       : Platform(files), state_(state) {}
 
-  std::string ReadKey() override {
-    if (!timed_out_ && state_.KeepRunning()) return "";
-    const bool first = !timed_out_;
-    timed_out_ = true;
-    return first ? "\x1b" : "Y";
-  }
-
-  void CallMouseDriver(const std::string&, platform::MouseDriverRegisters& registers) override {
-    if (registers.ax != platform::kReadPointer) return;
-    registers.bx = 0;
-    registers.cx = 320;
-    registers.dx = 150;
-  }
-
   void EndProgram(int) override {}
 
  protected:
+  void TakeInput() override {
+    if (!timed_out_ && state_.KeepRunning()) return;
+    TypeKey(timed_out_ ? "Y" : "\x1b");
+    timed_out_ = true;
+  }
+  void TakePointerInput() override { mouse().SetPosition(320, 150); }
   void WriteConsole(std::string_view) override {}
 
  private:

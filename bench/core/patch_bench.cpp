@@ -4,8 +4,8 @@
 
 #include "palette/palette_table.h"
 #include "platform/platform.h"
-#include "rom/patch_rom.h"
 #include "scratch_folder.h"
+#include "ui/patch_rom.h"
 
 namespace chromaforger::bench {
 namespace {
@@ -14,11 +14,10 @@ namespace {
 class EnterPlatform final : public platform::Platform {
  public:
   explicit EnterPlatform(platform::FileSystem& files) : Platform(files) { EnterGraphicsMode(); }
-  std::string ReadKey() override { return "\r"; }
-  void CallMouseDriver(const std::string&, platform::MouseDriverRegisters&) override {}
   void EndProgram(int) override {}
 
  protected:
+  void TakeInput() override { TypeKey("\r"); }
   void WriteConsole(std::string_view) override {}
 };
 

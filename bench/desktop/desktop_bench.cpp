@@ -164,15 +164,19 @@ void BM_IdleProcessorTime(benchmark::State& state) {
   RunningEditor editor;
   if (!editor.Start()) return state.SkipWithError("the editor did not start");
   double percent = 0;
+  double wake_ups = 0;
   for (auto _ : state) {
     const double before = ProcessorSeconds(editor.program->pid());
+    const long switches_before = editor.program->VoluntarySwitches();
     const auto start = Clock::now();
     std::this_thread::sleep_for(10s);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     percent = 100.0 * (ProcessorSeconds(editor.program->pid()) - before) / seconds;
+    wake_ups = static_cast<double>(editor.program->VoluntarySwitches() - switches_before) / seconds;
     state.SetIterationTime(seconds);
   }
   state.counters["cpu_percent_of_one_core"] = percent;
+  state.counters["wake_ups_per_second"] = wake_ups;
 }
 BENCHMARK(BM_IdleProcessorTime)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

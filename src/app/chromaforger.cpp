@@ -5,12 +5,13 @@
 #include "palette/palette_table.h"
 #include "rom/failure_trap.h"
 #include "rom/loader_code.h"
-#include "rom/patch_rom.h"
 #include "ui/color_entry.h"
 #include "ui/display.h"
 #include "ui/editor_screen.h"
 #include "ui/mouse.h"
+#include "ui/patch_rom.h"
 #include "ui/readout.h"
+#include "ui/screen_rows.h"
 
 namespace chromaforger {
 namespace {
@@ -70,17 +71,13 @@ void RunPass(Program& program) {
 // Returns true when the user answers Y.
 bool AskToQuit(Program& program) {
   platform::Platform& platform = program.platform;
-  platform.PlaceCursor(kStatusRow, 1);
-  platform.SetTextColor(kColorRed);
-  platform.PrintLine("Sure you want to quit (Y/N)?");
-  // Closing the window again answers the question.
-  platform.SetCloseKey("Y");
+  PrintLineAt(platform, kStatusRow, kColorRed, "Sure you want to quit (Y/N)?");
+  // Closing the window while the question shows answers it.
+  platform.SetQuitQuestionShowing(true);
   while (program.last_key != "Y" && program.last_key != "N") ReadLastKey(program);
   if (program.last_key == "Y") return true;
-  platform.SetCloseKey(std::string(platform::kEscapeKey));
-  platform.PlaceCursor(kStatusRow, 1);
-  platform.SetTextColor(kColorGrey);
-  platform.PrintLine("Click a color to edit it      ");
+  platform.SetQuitQuestionShowing(false);
+  PrintLineAt(platform, kStatusRow, kColorGrey, "Click a color to edit it      ");
   platform.SetTextColor(kColorWhite);
   return false;
 }
@@ -106,9 +103,13 @@ int RunChromaforger(platform::Platform& platform) {
     return 0;
   }
   StartEditor(program);
-  do {
-    while (program.last_key != platform::kEscapeKey) RunPass(program);
-  } while (!AskToQuit(program));
+  try {
+    do {
+      while (program.last_key != platform::kEscapeKey) RunPass(program);
+    } while (!AskToQuit(program));
+  } catch (const platform::EndRequested&) {
+    // The system asked the program to end: whatever waited for keys is left as it stood.
+  }
   return ShutDown(platform);
 }
 

@@ -1,7 +1,8 @@
 // The one interface between the program and the machine it runs on: display,
 // keyboard, mouse driver, files, the text console and the program end.
-// The display is the shared mode-13h model; a backend adds the keyboard, the
-// mouse, the console and a way to show the screen.
+// The display is the shared mode-13h model, the key queue and the mouse driver
+// are shared too; a backend feeds them from its host, adds the console and a way
+// to show the screen.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/key_queue.h"
+#include "platform/mouse_driver.h"
 #include "platform/screen.h"
 
 namespace chromaforger::platform {
@@ -29,11 +32,9 @@ inline constexpr std::int16_t kShowPointer = 1;
 inline constexpr std::int16_t kHidePointer = 2;
 inline constexpr std::int16_t kReadPointer = 3;
 
-// A key read gives an empty text when no key waits, one character for an
-// ordinary key, or a zero byte followed by the PC scan code for an extended key.
-inline std::string ExtendedKey(std::uint8_t scan_code) {
-  return std::string{'\0', static_cast<char>(scan_code)};
-}
+// Thrown out of a key read once the system has asked the program to end, so that
+// whatever waits for keys is left and the program shuts down as after Y.
+struct EndRequested {};
 
 // Upper-cases a text as the PC did: only the letters a to z change.
 std::string UpperCase(std::string_view text);
@@ -75,20 +76,29 @@ class Platform {
   void PrintLine(std::string_view text);
   void ClearScreen() { screen_.Clear(); }
 
-  // Reads one key without waiting (see ExtendedKey).
-  virtual std::string ReadKey() = 0;
+  // Reads one key without waiting: an empty text when none waits, one character,
+  // or a zero byte and the scan code for an extended key (see pc_keys.h). Throws
+  // EndRequested once the system asked the program to end.
+  std::string ReadKey();
 
   // Raises the mouse driver's interrupt through `routine`, the real-mode code
-  // that passes the registers; a backend without real mode keeps the routine as
-  // data and serves functions 1 (show), 2 (hide) and 3 (buttons and position).
-  virtual void CallMouseDriver(const std::string& routine, MouseDriverRegisters& registers) = 0;
+  // that passes the registers. Without real mode the routine is kept as data and
+  // the platform's driver serves functions 1 (show), 2 (hide) and 3 (read).
+  void CallMouseDriver(const std::string& routine, MouseDriverRegisters& registers);
+  const std::string& mouse_routine() const { return mouse_routine_; }
+  bool pointer_visible() const { return mouse_.visible(); }
 
   FileSystem& files() { return files_; }
 
-  // What a request to close the window types: Esc, which brings up the quit
-  // question, or the question's answer while it shows.
-  void SetCloseKey(std::string key) { close_key_ = std::move(key); }
-  const std::string& close_key() const { return close_key_; }
+  // The host asks to close (a window's close button, Ctrl+C in a terminal): the
+  // first request types Esc, which brings up the quit question; a request while
+  // the question shows, or before the last one was answered, ends the program.
+  void RequestClose();
+  // The system asks the program to end (SIGTERM, SIGHUP): it ends as after Y.
+  void RequestEnd() { end_requested_ = true; }
+  bool end_requested() const { return end_requested_; }
+  // The program tells whether its quit question shows; N answers the last close.
+  void SetQuitQuestionShowing(bool showing);
 
   // Ends the program with an exit code; the caller returns right after.
   virtual void EndProgram(int exit_code) = 0;
@@ -96,16 +106,32 @@ class Platform {
   const Screen& screen() const { return screen_; }
 
  protected:
+  // Takes what the host has for the program: keys through TypeKey, pointer moves
+  // and buttons through mouse(). May wait for the next event, but only when
+  // nothing happened since the last call.
+  virtual void TakeInput() = 0;
+  // Takes what the host has for a pointer reading, without waiting.
+  virtual void TakePointerInput() {}
+  virtual void ShowPointer(bool /*visible*/) {}
   // The text console before and after the graphics mode.
   virtual void WriteConsole(std::string_view text) = 0;
   virtual void OnEnterGraphicsMode() {}
   virtual void OnLeaveGraphicsMode() {}
 
+  void TypeKey(std::string key) { keys_.Push(std::move(key)); }
+  bool keys_waiting() const { return !keys_.empty(); }
+  MouseDriver& mouse() { return mouse_; }
+
  private:
   FileSystem& files_;
   Screen screen_;
   bool in_graphics_mode_ = false;
-  std::string close_key_{kEscapeKey};
+  KeyQueue keys_;
+  MouseDriver mouse_;
+  std::string mouse_routine_;
+  bool quit_question_showing_ = false;
+  bool close_unanswered_ = false;
+  bool end_requested_ = false;
 };
 
 }  // namespace chromaforger::platform

@@ -2,18 +2,13 @@
 // entry: the first 74 bytes of opcode.dat in the current directory.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "platform/files.h"
 #include "rom/failure_trap.h"
+#include "rom/rom_image.h"
 
 namespace chromaforger {
 
-inline constexpr std::size_t kLoaderCodeSize = 74;
 inline constexpr const char* kLoaderCodeFileName = "opcode.dat";
-
-using LoaderCode = std::array<std::uint8_t, kLoaderCodeSize>;
 
 // Fills `code` from opcode.dat and reports whether the file was found. A shorter
 // file leaves the missing bytes at 0x00; bytes after the 74th are never read.

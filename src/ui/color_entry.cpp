@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ui/display.h"
-#include "ui/editor_screen.h"
 #include "ui/read_field.h"
+#include "ui/screen_rows.h"
 
 namespace chromaforger {
 namespace {
@@ -14,9 +14,7 @@ constexpr std::array<const char*, kChannelCount> kChannelPrompts = {
     "Red Value (0-31): ", "Green Value (0-31): ", "Blue Value (0-31): "};
 
 void ShowStatus(platform::Platform& platform, const char* text) {
-  platform.PlaceCursor(kStatusRow, 1);
-  platform.SetTextColor(kColorGrey);
-  platform.PrintLine(text);
+  PrintLineAt(platform, kStatusRow, kColorGrey, text);
   platform.SetTextColor(kColorWhite);
 }
 

@@ -5,6 +5,7 @@
 
 #include "palette/palette_table.h"
 #include "ui/display.h"
+#include "ui/screen_rows.h"
 
 namespace chromaforger {
 namespace {
@@ -37,11 +38,6 @@ void DrawCells(platform::Platform& platform) {
   }
 }
 
-void PrintAt(platform::Platform& platform, int row, int column, const std::string& text) {
-  platform.PlaceCursor(row, column);
-  platform.PrintLine(text);
-}
-
 void DrawTexts(platform::Platform& platform) {
   struct NoteLine {
     int row;
@@ -59,18 +55,11 @@ void DrawTexts(platform::Platform& platform) {
   }};
   platform.SetTextColor(kColorWhite);
   PrintAt(platform, 1, 12, std::string(1, kLeftArrow) + " Effective Palettes");
-  platform.PlaceCursor(kNote[0].row, kNote[0].column);
   platform.SetTextColor(kColorYellow);
-  platform.PrintLine(kNote[0].text);
-  for (std::size_t i = 1; i < kNote.size(); ++i)
-    PrintAt(platform, kNote[i].row, kNote[i].column, kNote[i].text);
-  platform.SetTextColor(kColorWhite);
-  PrintAt(platform, 12, 1, " BG  Sprites  ");
-  platform.SetTextColor(kColorGrey);
-  PrintAt(platform, kStatusRow, 1, "Click a color to edit it            ");
-  platform.PlaceCursor(23, 1);
-  platform.SetTextColor(kColorLightBlue);
-  platform.PrintLine("<P> Patch ROM   <Esc> Exit Chromaforger");
+  for (const NoteLine& line : kNote) PrintAt(platform, line.row, line.column, line.text);
+  PrintLineAt(platform, 12, kColorWhite, " BG  Sprites  ");
+  PrintLineAt(platform, kStatusRow, kColorGrey, "Click a color to edit it            ");
+  PrintLineAt(platform, kHelpRow, kColorLightBlue, "<P> Patch ROM   <Esc> Exit Chromaforger");
   platform.SetTextColor(kColorWhite);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/read_field.h"
 
+#include "ui/screen_rows.h"
+
 namespace chromaforger {
 namespace {
 
@@ -19,11 +21,6 @@ void Normalise(const platform::Platform& platform, std::string& prompt, std::str
   if (column > kMaxColumn) column = 1;
 }
 
-void DrawLine(platform::Platform& platform, int row, int column, const std::string& line) {
-  platform.PlaceCursor(row, column);
-  platform.PrintLine(line);
-}
-
 }  // namespace
 
 std::string ReadField(platform::Platform& platform, const std::string& initial_text,
@@ -33,22 +30,22 @@ std::string ReadField(platform::Platform& platform, const std::string& initial_t
   std::string text = initial_text;
   Normalise(platform, prompt, cursor_mark, max_length, row, column);
   const auto max_size = static_cast<std::size_t>(max_length);
-  DrawLine(platform, row, column, prompt + text + cursor_mark);
+  PrintAt(platform, row, column, prompt + text + cursor_mark);
   std::string last_key;
   while (last_key != std::string(1, kEnter)) {
     last_key = platform.ReadKey();
     if (last_key.empty()) continue;
     if (allowed.find(last_key) != std::string::npos && text.size() < max_size) {
       text += last_key;
-      DrawLine(platform, row, column, prompt + text + cursor_mark);
+      PrintAt(platform, row, column, prompt + text + cursor_mark);
     }
     if (text.size() == max_size && auto_enter == 1) last_key = std::string(1, kEnter);
     if (last_key == std::string(1, kBackspace) && !text.empty()) {
       text.pop_back();
-      DrawLine(platform, row, column, prompt + text + cursor_mark + " ");
+      PrintAt(platform, row, column, prompt + text + cursor_mark + " ");
     }
   }
-  DrawLine(platform, row, column, std::string(prompt.size() + text.size() + 1, ' '));
+  PrintAt(platform, row, column, std::string(prompt.size() + text.size() + 1, ' '));
   return text;
 }
 

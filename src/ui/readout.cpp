@@ -1,6 +1,7 @@
 #include "ui/readout.h"
 
 #include "ui/editor_screen.h"
+#include "ui/screen_rows.h"
 
 namespace chromaforger {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "palette/palette_table.h"
-#include "rom/patch_rom.h"
-#include "rom/rom_patch.h"
+#include "rom/rom_image.h"
 #include "support/memory_files.h"
 #include "support/program_run.h"
+#include "ui/patch_rom.h"
 
 namespace chromaforger {
 namespace {

@@ -89,19 +89,86 @@ TEST(QuitTest, TheQuestionIgnoresEveryKeyButYAndN) {
   EXPECT_EQ(run.screen().TextColor(), 15);
 }
 
-TEST(QuitTest, ClosingTheWindowAnswersYesOnlyWhileTheQuestionShows) {
+// Requests from the host at given key reads (counted from 1), as a window's close
+// button, Ctrl+C, SIGTERM or SIGHUP make them.
+struct HostRequestCase {
+  const char* name;
+  std::string script;
+  std::vector<int> closes;
+  std::vector<int> ends;
+  bool program_ends;
+  std::string status;  // the first 30 cells of row 17 at the end
+};
+
+class HostRequestTest : public ::testing::TestWithParam<HostRequestCase> {};
+
+TEST_P(HostRequestTest, ClosingAsksOnceAndEndingEndsAsAfterY) {
+  const HostRequestCase& c = GetParam();
   MemoryFileSystem files = FolderWithLoader();
-  std::vector<std::string> close_keys;
-  ProgramRun run(files, "type P\nkey Enter\ntype x\nkey Esc\ntype N\n",
+  files.Add("GAME.GB", test_support::MakeRom(0x8000));
+  const std::vector<std::uint8_t> rom = files.Entry("GAME.GB").bytes;
+  int key_reads = 0;
+  ProgramRun run(files, c.script, [&](platform::HeadlessPlatform& platform) {
+    platform.on_key_read = [&] {
+      ++key_reads;
+      for (int at : c.closes) {
+        if (at == key_reads) platform.RequestClose();
+      }
+      for (int at : c.ends) {
+        if (at == key_reads) platform.RequestEnd();
+      }
+    };
+  });
+  EXPECT_EQ(run.ending(), c.program_ends ? Ending::kProgramEnded : Ending::kScriptFinished);
+  if (c.program_ends) {
+    EXPECT_EQ(run.exit_code(), 0);
+    EXPECT_EQ(run.console(), "Loading code...\n" + kFarewell);
+  } else {
+    EXPECT_EQ(StatusRow(run.platform()), c.status);
+  }
+  EXPECT_EQ(files.Entry("GAME.GB").bytes, rom) << "nothing half-done to the ROM";
+}
+
+const std::string kIdle = "key F1 F1 F1 F1 F1 F1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, HostRequestTest,
+    ::testing::Values(
+        HostRequestCase{"ACloseAsks", kIdle, {1}, {}, false, "Sure you want to quit (Y/N)?  "},
+        HostRequestCase{"ASecondCloseAnswers", kIdle, {1, 3}, {}, true, ""},
+        HostRequestCase{"TwoClosesAtOnceEnd", kIdle, {1, 1}, {}, true, ""},
+        HostRequestCase{"AfterNACloseAsksAgain",
+                        "key F1 F1\ntype n\n" + kIdle,
+                        {1, 6},
+                        {},
+                        false,
+                        "Sure you want to quit (Y/N)?  "},
+        HostRequestCase{"CloseInANameEntryThenAgainEnds", "type p\n" + kIdle, {3, 5}, {}, true, ""},
+        HostRequestCase{
+            "EndInAValueEntry", "point 50 25\npress\ntype 1\n" + kIdle, {}, {4}, true, ""},
+        HostRequestCase{
+            "EndInANameEntryPatchesNothing",
+            "type p\nkey Backspace Backspace Backspace Backspace\ntype game\nkey Enter\n",
+            {},
+            {10},
+            true,
+            ""},
+        HostRequestCase{"EndAtTheQuitQuestion", "key Esc\n" + kIdle, {}, {3}, true, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(HostRequestTest, EndingAbandonsAValueEntryWithoutStoringIt) {
+  MemoryFileSystem files = FolderWithLoader();
+  files.Add("GAME.GB", test_support::MakeRom(0x8000));
+  int key_reads = 0;
+  ProgramRun run(files, "point 50 25\npress\nkey Backspace Backspace\ntype 9\nkey Enter\ntype 9\n",
                  [&](platform::HeadlessPlatform& platform) {
-                   platform.on_poll = [&] {
-                     if (close_keys.empty() || close_keys.back() != platform.close_key()) {
-                       close_keys.push_back(platform.close_key());
-                     }
+                   platform.on_key_read = [&] {
+                     if (++key_reads == 7) platform.RequestEnd();
                    };
                  });
-  EXPECT_EQ(run.ending(), Ending::kScriptFinished);
-  EXPECT_EQ(close_keys, (std::vector<std::string>{"\x1b", "Y", "\x1b"}));
+  EXPECT_EQ(run.ending(), Ending::kProgramEnded);
+  // BG palette 2, colour 2 keeps its grey: register 201 shows (46, 46, 46).
+  EXPECT_EQ(run.screen().PaletteRegister(201), (platform::Rgb6{46, 46, 46}));
 }
 
 TEST(MainLoopTest, LowerCasePStartsThePatchAndExtendedKeysAreIgnored) {

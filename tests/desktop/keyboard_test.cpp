@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/sdl/key_queue.h"
+#include "platform/pc_keys.h"
 #include "platform/sdl/key_translation.h"
 
 namespace chromaforger::platform {
@@ -78,18 +77,6 @@ TEST(TextKeysTest, KeepsPrintableAsciiInOrderAndDropsTheRest) {
             (Keys{"a", "b"}));                      // é between them
   EXPECT_EQ(KeysFromText("\xE2\x82\xAC"), Keys{});  // €
   EXPECT_EQ(KeysFromText("\x7F\t"), Keys{});
-}
-
-TEST(KeyQueueTest, GivesKeysInTypedOrderThenNothing) {
-  KeyQueue queue;
-  for (const char* key : {"3", "1", "\r"}) queue.Push(key);
-  queue.Push(ExtendedKey(0x48));
-  EXPECT_EQ(queue.Pop(), "3");
-  EXPECT_EQ(queue.Pop(), "1");
-  EXPECT_EQ(queue.Pop(), "\r");
-  EXPECT_EQ(queue.Pop(), ExtendedKey(0x48));
-  EXPECT_EQ(queue.Pop(), "");
-  EXPECT_TRUE(queue.empty());
 }
 
 }  // namespace

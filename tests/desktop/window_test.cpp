@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -201,18 +202,136 @@ TEST_F(DesktopWindowTest, CloseButtonAsksToQuitAndASecondCloseAnswersYes) {
   ExpectFarewellAndExitCodeZero();
 }
 
-TEST_F(DesktopWindowTest, SigintAsksToQuitNoKeepsEditingAndSigtermThenQuits) {
+TEST_F(DesktopWindowTest, CtrlCAsksToQuitNoKeepsEditingAndASecondCtrlCAnswers) {
   Start();
   EXPECT_EQ(WaitForPicture(Expected("")), 0);
   program_->Signal(SIGINT);
   EXPECT_EQ(WaitForPicture(Expected(kQuitQuestion)), 0) << "the quit question";
   Type("n");
   EXPECT_EQ(WaitForPicture(Expected(kQuitQuestion + "type n\n")), 0) << "back in the editor";
-  program_->Signal(SIGTERM);
+  program_->Signal(SIGINT);
   EXPECT_EQ(WaitForPicture(Expected(kQuitQuestion + "type n\n" + kQuitQuestion)), 0)
       << "asked again";
-  program_->Signal(SIGTERM);
+  program_->Signal(SIGINT);
   ExpectFarewellAndExitCodeZero();
+}
+
+// The system's requests to end end the program at once, whatever waits for keys.
+struct EndSignalCase {
+  const char* name;
+  int signal_number;
+  bool in_value_entry;
+};
+
+class EndSignalTest : public DesktopWindowTest,
+                      public ::testing::WithParamInterface<EndSignalCase> {};
+
+TEST_P(EndSignalTest, EndsAtOnceAsAfterYes) {
+  const EndSignalCase& c = GetParam();
+  Start();
+  std::string script;
+  if (c.in_value_entry) {
+    PointAt(kCellColumn, kCellRow);
+    Click();
+    Type("7");
+    script = "point 50 25\npress\ntype 7\n";
+  }
+  EXPECT_EQ(WaitForPicture(Expected(script)), 0);
+  program_->Signal(c.signal_number);
+  ExpectFarewellAndExitCodeZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest,
+                         ::testing::Values(EndSignalCase{"Sigterm", SIGTERM, false},
+                                           EndSignalCase{"SigtermInAValueEntry", SIGTERM, true},
+                                           EndSignalCase{"Sighup", SIGHUP, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Two presses of the close button in quick succession always end the program,
+// however the second meets the first's question.
+class DoubleCloseTest : public DesktopWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DoubleCloseTest, AlwaysEndsTheProgram) {
+  const auto gap = std::chrono::milliseconds(GetParam());
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Start();
+    ASSERT_EQ(WaitForPicture(Expected("")), 0);
+    display_.RequestClose(window_);
+    const auto second = std::chrono::steady_clock::now() + gap;
+    while (std::chrono::steady_clock::now() < second) std::this_thread::yield();
+    display_.RequestClose(window_);
+    ExpectFarewellAndExitCodeZero();
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, DoubleCloseTest, ::testing::Values(0, 50, 400),
+                         [](const auto& test) { return std::to_string(test.param) + "ms"; });
+
+// A click made while the program waits for keys is never taken for a click in the editor.
+TEST_F(DesktopWindowTest, ClickDuringAValueEntryOpensNoSecondEntry) {
+  Start();
+  PointAt(kCellColumn, kCellRow);
+  Click();
+  std::string script = "point 50 25\npress\n";
+  ASSERT_EQ(WaitForPicture(Expected(script)), 0) << "the entry";
+  PointAt(65, 5);  // an SPR cell
+  Click();
+  Keys("Return Return Return");
+  // The readout follows the pointer to the SPR cell; its click opened nothing.
+  script += "key Enter Enter Enter\nrelease\npoint 130 5\n";
+  EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "back in the editor, no second entry";
+}
+
+TEST_F(DesktopWindowTest, ClickDuringTheQuitQuestionIsNotTakenAfterNo) {
+  Start();
+  PointAt(kCellColumn, kCellRow);
+  std::string script = "point 50 25\n";
+  ASSERT_EQ(WaitForPicture(Expected(script)), 0);
+  Keys("Escape");
+  script += kQuitQuestion;
+  ASSERT_EQ(WaitForPicture(Expected(script)), 0) << "the quit question";
+  Click();
+  Type("n");
+  script += "type n\n";
+  EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "back in the editor, no entry";
+}
+
+// Between events the program sleeps: no timer wakes it.
+TEST_F(DesktopWindowTest, IdleProgramMakesNoWakeUps) {
+  Start();
+  ASSERT_EQ(WaitForPicture(Expected("")), 0);
+  const long before = program_->VoluntarySwitches();
+  // Longer than any timed wait the program could make between two events.
+  const auto end = std::chrono::steady_clock::now() + 1500ms;
+  while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_until(end);
+  EXPECT_EQ(program_->VoluntarySwitches(), before);
+  EXPECT_TRUE(program_->running());
+}
+
+TEST(DesktopConsoleTest, WithoutADisplayItSaysSoInsteadOfRunningUnseen) {
+  SharedTempDir dir;
+  WriteFileBytes(dir.path() / "opcode.dat", LoaderBytes());
+  ProgramProcess program(kProgram, dir.path(), "");
+  EXPECT_EQ(program.WaitForExit(10s), 1);
+  EXPECT_NE(program.Errors().find("no display"), std::string::npos) << program.Errors();
+  EXPECT_EQ(program.Output(), "Loading code...\n");
+}
+
+TEST(DesktopConsoleTest, AnOffscreenDriverAskedForRunsWithoutADisplay) {
+  SharedTempDir dir;
+  WriteFileBytes(dir.path() / "opcode.dat", LoaderBytes());
+  ProgramProcess program(kProgram, dir.path(), "", {{"SDL_VIDEODRIVER", "offscreen"}});
+  // Once the window is open a second thread waits for the signals; the farewell
+  // after SIGTERM shows the program got as far as the editor.
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (program.running() && program.ThreadCount() < 2 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(program.running()) << program.Errors();
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitForExit(10s), 0) << program.Errors();
+  EXPECT_EQ(program.Output(), Farewell());
 }
 
 TEST_F(DesktopWindowTest, TypedKeysArriveInOrderWhenTypedFast) {

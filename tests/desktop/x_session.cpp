@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace chromaforger::test_support {
@@ -130,7 +132,7 @@ void VirtualDisplay::RequestClose(Window window) const {
 }
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem::path& folder,
-                               const std::string& display)
+                               const std::string& display, const Environment& environment)
     : folder_(folder) {
   pid_ = fork();
   if (pid_ != 0) return;
@@ -155,6 +157,7 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
   const std::string suppressions = std::string(leak_options != nullptr ? leak_options : "") +
                                    ":suppressions=" + CHROMAFORGER_DESKTOP_LEAK_SUPPRESSIONS;
   setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
   execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -180,6 +183,28 @@ std::optional<int> ProgramProcess::WaitForExit(std::chrono::milliseconds limit) 
   while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
   if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
   return WEXITSTATUS(*status_);
+}
+
+std::filesystem::path ProgramProcess::TaskFolder() const {
+  return "/proc/" + std::to_string(pid_) + "/task";
+}
+
+int ProgramProcess::ThreadCount() const {
+  std::error_code error;
+  const auto tasks = std::filesystem::directory_iterator(TaskFolder(), error);
+  return error ? 0 : static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+long ProgramProcess::VoluntarySwitches() const {
+  constexpr std::string_view kField = "\nvoluntary_ctxt_switches:";
+  long total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(TaskFolder(), error)) {
+    const std::string status = ReadText(task.path() / "status");
+    const std::size_t at = status.find(kField);
+    if (at != std::string::npos) total += std::stol(status.substr(at + kField.size()));
+  }
+  return total;
 }
 
 std::string ProgramProcess::Output() const { return ReadText(folder_ / "stdout.txt"); }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chromaforger::test_support {
@@ -55,12 +56,14 @@ class VirtualDisplay {
   Display* display_ = nullptr;
 };
 
-// The program started in `folder` on `display`, with standard input from
-// /dev/null and standard output and error into files there.
+// The program started in `folder` on `display` (none when empty), with standard
+// input from /dev/null, standard output and error into files there, and the
+// extra environment variables given.
 class ProgramProcess {
  public:
+  using Environment = std::vector<std::pair<std::string, std::string>>;
   ProgramProcess(const std::string& program, const std::filesystem::path& folder,
-                 const std::string& display);
+                 const std::string& display, const Environment& environment = {});
   ~ProgramProcess();
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
@@ -70,10 +73,15 @@ class ProgramProcess {
   // The exit code, or nullopt when it has not ended within `limit` (or was killed).
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
   bool running();
+  int ThreadCount() const;
+  // Voluntary context switches of all its threads: each one is a sleep it woke from.
+  long VoluntarySwitches() const;
   std::string Output() const;
   std::string Errors() const;
 
  private:
+  std::filesystem::path TaskFolder() const;
+
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::filesystem::path folder_;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "palette/palette_table.h"
-#include "rom/rom_patch.h"
+#include "rom/rom_image.h"
 #include "support/rom_fixtures.h"
 
 namespace chromaforger::test_support {

@@ -15,11 +15,11 @@
 #include "app/chromaforger.h"
 #include "faults/expected_patch.h"
 #include "platform/headless/headless_platform.h"
-#include "rom/patch_rom.h"
 #include "support/memory_files.h"
 #include "ui/display.h"
-#include "ui/editor_screen.h"
+#include "ui/patch_rom.h"
 #include "ui/readout.h"
+#include "ui/screen_rows.h"
 
 namespace chromaforger {
 namespace {
@@ -393,35 +393,6 @@ class Watcher {
   int patches_applied_ = 0;
 };
 
-// Takes its input from a headless script and lets the watcher look before each read.
-class WatchedPlatform final : public platform::Platform {
- public:
-  WatchedPlatform(MemoryFileSystem& files, std::vector<platform::ScriptEvent> events,
-                  Watcher& watcher)
-      : Platform(files), script_(files, std::move(events), console_), watcher_(watcher) {}
-
-  std::string ReadKey() override {
-    watcher_.AtKeyRead(*this);
-    return script_.ReadKey();
-  }
-  void CallMouseDriver(const std::string& routine,
-                       platform::MouseDriverRegisters& registers) override {
-    if (registers.ax == platform::kReadPointer) watcher_.AtPointerRead(*this);
-    script_.CallMouseDriver(routine, registers);
-  }
-  void EndProgram(int exit_code) override { ended_with_ = exit_code; }
-  int ended_with() const { return ended_with_; }
-
- protected:
-  void WriteConsole(std::string_view) override {}
-
- private:
-  std::ostringstream console_;
-  HeadlessPlatform script_;
-  Watcher& watcher_;
-  int ended_with_ = -1;
-};
-
 std::vector<platform::ScriptEvent> Parse(const std::string& script) {
   std::istringstream input(script);
   auto parsed = platform::ParseScript(input);
@@ -438,11 +409,14 @@ TEST_P(InputFuzzTest, NoInputBreaksTheEditorOrItsFiles) {
   MemoryFileSystem files;
   AddFiles(files);
   Watcher watcher(files, seed);
-  WatchedPlatform platform(files, Parse(ScriptWriter(seed).Write()), watcher);
+  std::ostringstream console;
+  HeadlessPlatform platform(files, Parse(ScriptWriter(seed).Write()), console);
+  platform.on_key_read = [&] { watcher.AtKeyRead(platform); };
+  platform.on_pointer_read = [&] { watcher.AtPointerRead(platform); };
   try {
     // A script that ends with Esc and Y ends the program; any other runs out.
     EXPECT_EQ(RunChromaforger(platform), 0);
-    EXPECT_EQ(platform.ended_with(), 0);
+    EXPECT_EQ(platform.exit_code(), 0);
   } catch (const platform::ScriptFinished&) {
   } catch (const platform::ScriptStalled& stalled) {
     FAIL() << "seed " << seed << ": the script stalled at line " << stalled.line;

@@ -17,14 +17,13 @@ class NoFiles final : public FileSystem {
 class RecordingPlatform final : public Platform {
  public:
   explicit RecordingPlatform(FileSystem& files) : Platform(files) {}
-  std::string ReadKey() override { return {}; }
-  void CallMouseDriver(const std::string&, MouseDriverRegisters&) override {}
   void EndProgram(int) override {}
 
   std::string console;
   std::string events;
 
  protected:
+  void TakeInput() override {}
   void WriteConsole(std::string_view text) override { console += text; }
   void OnEnterGraphicsMode() override { events += "enter;"; }
   void OnLeaveGraphicsMode() override { events += "leave;"; }

@@ -13,7 +13,6 @@ HeadlessPlatform::HeadlessPlatform(FileSystem& files, std::vector<ScriptEvent> e
 }
 
 const ScriptEvent& HeadlessPlatform::NextInput() {
-  if (on_poll) on_poll();
   while (next_ < events_.size()) {
     const ScriptEvent& event = events_[next_];
     const auto* shot = std::get_if<ShotEvent>(&event.action);
@@ -33,58 +32,40 @@ void HeadlessPlatform::CountIdlePoll() {
   if (++idle_polls_ >= kStallPolls) throw ScriptStalled{events_[next_].line};
 }
 
-std::string HeadlessPlatform::ReadKey() {
+void HeadlessPlatform::TakeInput() {
+  if (on_key_read) on_key_read();
   const ScriptEvent& event = NextInput();
-  const auto* key = std::get_if<KeyEvent>(&event.action);
-  if (key == nullptr) {
+  if (const auto* key = std::get_if<KeyEvent>(&event.action)) {
+    TypeKey(key->key);
+    Consume();
+  } else {
     CountIdlePoll();
-    return "";
   }
-  std::string text = key->key;
-  Consume();
-  return text;
 }
 
+// A script's pointer line states the driver's reading itself, off-screen values included.
 void HeadlessPlatform::ApplyPointer(const PointerEvent& event) {
   switch (event.kind) {
     case PointerEvent::Kind::kMove:
-      horizontal_ = event.horizontal;
-      vertical_ = event.vertical;
+      mouse().SetPosition(event.horizontal, event.vertical);
       break;
     case PointerEvent::Kind::kPress:
-      buttons_ |= 1;
+      mouse().LeftPressed();
       break;
     case PointerEvent::Kind::kRelease:
-      buttons_ &= ~1;
+      mouse().LeftReleased();
       break;
   }
 }
 
-void HeadlessPlatform::CallMouseDriver(const std::string& routine,
-                                       MouseDriverRegisters& registers) {
-  mouse_routine_ = routine;
-  switch (registers.ax) {
-    case kShowPointer:
-      pointer_visible_ = true;
-      break;
-    case kHidePointer:
-      pointer_visible_ = false;
-      break;
-    case kReadPointer: {
-      const ScriptEvent& event = NextInput();
-      if (const auto* pointer = std::get_if<PointerEvent>(&event.action)) {
-        ApplyPointer(*pointer);
-        Consume();
-      } else {
-        CountIdlePoll();
-      }
-      registers.bx = buttons_;
-      registers.cx = horizontal_;
-      registers.dx = vertical_;
-      break;
-    }
-    default:
-      break;
+void HeadlessPlatform::TakePointerInput() {
+  if (on_pointer_read) on_pointer_read();
+  const ScriptEvent& event = NextInput();
+  if (const auto* pointer = std::get_if<PointerEvent>(&event.action)) {
+    ApplyPointer(*pointer);
+    Consume();
+  } else {
+    CountIdlePoll();
   }
 }
 

@@ -28,20 +28,20 @@ class HeadlessPlatform final : public Platform {
  public:
   HeadlessPlatform(FileSystem& files, std::vector<ScriptEvent> events, std::ostream& console);
 
-  std::string ReadKey() override;
-  void CallMouseDriver(const std::string& routine, MouseDriverRegisters& registers) override;
   void EndProgram(int exit_code) override { exit_code_ = exit_code; }
 
   // Writes the screen for a `shot` line; by default as a PNG file.
   std::function<void(const Screen&, const std::string& file)> on_shot;
-  // Runs before every key or pointer read, so tests can watch the program between steps.
-  std::function<void()> on_poll;
+  // Run before every key read and every pointer reading, so tests can watch the
+  // program between steps.
+  std::function<void()> on_key_read;
+  std::function<void()> on_pointer_read;
 
   std::optional<int> exit_code() const { return exit_code_; }
-  bool pointer_visible() const { return pointer_visible_; }
-  const std::string& mouse_routine() const { return mouse_routine_; }
 
  protected:
+  void TakeInput() override;
+  void TakePointerInput() override;
   void WriteConsole(std::string_view text) override;
 
  private:
@@ -57,12 +57,6 @@ class HeadlessPlatform final : public Platform {
   int idle_polls_ = 0;
   std::ostream& console_;
   std::optional<int> exit_code_;
-  bool pointer_visible_ = false;
-  std::string mouse_routine_;
-  // A DOS driver starts with the pointer in the middle of the screen.
-  std::int16_t buttons_ = 0;
-  std::int16_t horizontal_ = 320;
-  std::int16_t vertical_ = 100;
 };
 
 }  // namespace chromaforger::platform

@@ -1,38 +1,14 @@
 #include "platform/headless/script.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <sstream>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/pc_keys.h"
 
 namespace chromaforger::platform {
 namespace {
-
-struct NamedKey {
-  const char* name;
-  bool extended;
-  std::uint8_t code;
-};
-
-constexpr std::array<NamedKey, 26> kNamedKeys = {{
-    {"enter", false, 13}, {"esc", false, 27},   {"backspace", false, 8}, {"tab", false, 9},
-    {"up", true, 0x48},   {"down", true, 0x50}, {"left", true, 0x4B},    {"right", true, 0x4D},
-    {"home", true, 0x47}, {"end", true, 0x4F},  {"pgup", true, 0x49},    {"pgdn", true, 0x51},
-    {"ins", true, 0x52},  {"del", true, 0x53},  {"f1", true, 0x3B},      {"f2", true, 0x3C},
-    {"f3", true, 0x3D},   {"f4", true, 0x3E},   {"f5", true, 0x3F},      {"f6", true, 0x40},
-    {"f7", true, 0x41},   {"f8", true, 0x42},   {"f9", true, 0x43},      {"f10", true, 0x44},
-    {"f11", true, 0x85},  {"f12", true, 0x86},
-}};
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
-}
 
 // Words of a line, up to a `#` that starts a comment.
 std::vector<std::string> Words(const std::string& text) {
@@ -87,9 +63,9 @@ class LineParser {
   std::string Keys(const std::vector<std::string>& words) {
     if (words.size() < 2) return "key needs at least one key name";
     for (std::size_t i = 1; i < words.size(); ++i) {
-      const auto key = KeyByName(words[i]);
+      const auto key = PcKeyByName(words[i]);
       if (!key) return "unknown key \"" + words[i] + "\"";
-      Add(KeyEvent{*key});
+      Add(KeyEvent{PcKeyText(*key)});
     }
     return "";
   }
@@ -121,16 +97,6 @@ class LineParser {
 };
 
 }  // namespace
-
-std::optional<std::string> KeyByName(const std::string& name) {
-  const std::string wanted = Lower(name);
-  for (const NamedKey& key : kNamedKeys) {
-    if (wanted == key.name) {
-      return key.extended ? ExtendedKey(key.code) : std::string(1, static_cast<char>(key.code));
-    }
-  }
-  return std::nullopt;
-}
 
 std::variant<std::vector<ScriptEvent>, ScriptError> ParseScript(std::istream& input) {
   std::vector<ScriptEvent> events;

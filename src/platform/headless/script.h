@@ -34,10 +34,6 @@ struct ScriptError {
   std::string message;
 };
 
-// The scan code of a named extended key (Up, F1, ...), or the character of Enter,
-// Esc, Backspace or Tab, as a key text; nullopt for an unknown name.
-std::optional<std::string> KeyByName(const std::string& name);
-
 // Reads a whole script; a line that cannot be read gives a ScriptError.
 std::variant<std::vector<ScriptEvent>, ScriptError> ParseScript(std::istream& input);
 

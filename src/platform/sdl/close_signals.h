@@ -1,7 +1,9 @@
-// SIGINT and SIGTERM while the window is open: each one becomes a request to
-// close the window (an SDL_QUIT event), as if the close button was pressed.
+// The signals that ask the program to stop while the window is open, as events:
+// SIGINT (Ctrl+C in the terminal) asks to close, as the close button does;
+// SIGTERM and SIGHUP ask it to end.
 #pragma once
 
+#include <SDL.h>
 #include <signal.h>
 
 #include <atomic>
@@ -11,6 +13,9 @@ namespace chromaforger::platform {
 
 class CloseSignals {
  public:
+  // The codes of the events it pushes.
+  enum Request : Sint32 { kClose = 1, kEnd = 2 };
+
   CloseSignals();
   ~CloseSignals() { Stop(); }
   CloseSignals(const CloseSignals&) = delete;
@@ -19,8 +24,9 @@ class CloseSignals {
   // Holds the signals back from every thread started from now on, SDL's included,
   // and takes them even where they were inherited as ignored.
   void Block();
-  // Starts turning held-back signals into events; SDL's event queue must be running.
-  void Start();
+  // Starts turning held-back signals into events of `event_type`; SDL's event
+  // queue must be running.
+  void Start(Uint32 event_type);
   // Gives the signals back their usual effect.
   void Stop();
 
@@ -29,10 +35,11 @@ class CloseSignals {
 
   sigset_t signals_{};
   // What the signals did before: a program started in the background inherits them ignored.
-  struct sigaction previous_interrupt_ {};
-  struct sigaction previous_terminate_ {};
+  struct sigaction previous_[3]{};
   std::thread watcher_;
   std::atomic<bool> stopping_{false};
+  bool blocked_ = false;
+  Uint32 event_type_ = 0;
 };
 
 }  // namespace chromaforger::platform

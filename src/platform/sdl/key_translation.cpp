@@ -3,23 +3,39 @@
 #include <array>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/pc_keys.h"
 
 namespace chromaforger::platform {
 namespace {
 
-constexpr char kEnter = 13;
-constexpr char kBackspace = 8;
-constexpr char kTab = 9;
-constexpr char kEsc = 27;
-
-constexpr std::array<std::pair<SDL_Keycode, std::uint8_t>, 22> kExtendedKeys{{
-    {SDLK_UP, 0x48},     {SDLK_DOWN, 0x50},   {SDLK_LEFT, 0x4B},   {SDLK_RIGHT, 0x4D},
-    {SDLK_HOME, 0x47},   {SDLK_END, 0x4F},    {SDLK_PAGEUP, 0x49}, {SDLK_PAGEDOWN, 0x51},
-    {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53}, {SDLK_F1, 0x3B},     {SDLK_F2, 0x3C},
-    {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},     {SDLK_F5, 0x3F},     {SDLK_F6, 0x40},
-    {SDLK_F7, 0x41},     {SDLK_F8, 0x42},     {SDLK_F9, 0x43},     {SDLK_F10, 0x44},
-    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
+constexpr std::array<std::pair<SDL_Keycode, PcKey>, 27> kKeys{{
+    {SDLK_RETURN, PcKey::kEnter},
+    {SDLK_KP_ENTER, PcKey::kEnter},
+    {SDLK_BACKSPACE, PcKey::kBackspace},
+    {SDLK_TAB, PcKey::kTab},
+    {SDLK_ESCAPE, PcKey::kEsc},
+    {SDLK_UP, PcKey::kUp},
+    {SDLK_DOWN, PcKey::kDown},
+    {SDLK_LEFT, PcKey::kLeft},
+    {SDLK_RIGHT, PcKey::kRight},
+    {SDLK_HOME, PcKey::kHome},
+    {SDLK_END, PcKey::kEnd},
+    {SDLK_PAGEUP, PcKey::kPageUp},
+    {SDLK_PAGEDOWN, PcKey::kPageDown},
+    {SDLK_INSERT, PcKey::kInsert},
+    {SDLK_DELETE, PcKey::kDelete},
+    {SDLK_F1, PcKey::kF1},
+    {SDLK_F2, PcKey::kF2},
+    {SDLK_F3, PcKey::kF3},
+    {SDLK_F4, PcKey::kF4},
+    {SDLK_F5, PcKey::kF5},
+    {SDLK_F6, PcKey::kF6},
+    {SDLK_F7, PcKey::kF7},
+    {SDLK_F8, PcKey::kF8},
+    {SDLK_F9, PcKey::kF9},
+    {SDLK_F10, PcKey::kF10},
+    {SDLK_F11, PcKey::kF11},
+    {SDLK_F12, PcKey::kF12},
 }};
 
 // With Num Lock off the keypad is a second set of cursor keys.
@@ -36,23 +52,8 @@ constexpr std::array<std::pair<SDL_Keycode, SDL_Keycode>, 10> kKeypadCursorKeys{
     {SDLK_KP_PERIOD, SDLK_DELETE},
 }};
 
-std::optional<char> ControlKey(SDL_Keycode key, Uint16 modifiers) {
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return kEnter;
-    case SDLK_BACKSPACE:
-      return kBackspace;
-    case SDLK_TAB:
-      return kTab;
-    case SDLK_ESCAPE:
-      return kEsc;
-    default:
-      break;
-  }
-  const bool ctrl_only = (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0;
-  if (ctrl_only && key >= SDLK_a && key <= SDLK_z) return static_cast<char>(key - SDLK_a + 1);
-  return std::nullopt;
+bool CtrlOnly(Uint16 modifiers) {
+  return (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0;
 }
 
 SDL_Keycode CursorKeyOf(SDL_Keycode key, Uint16 modifiers) {
@@ -66,10 +67,12 @@ SDL_Keycode CursorKeyOf(SDL_Keycode key, Uint16 modifiers) {
 }  // namespace
 
 std::optional<std::string> KeyFromKeyDown(SDL_Keycode key, Uint16 modifiers) {
-  if (const auto control = ControlKey(key, modifiers)) return std::string(1, *control);
+  if (CtrlOnly(modifiers) && key >= SDLK_a && key <= SDLK_z) {
+    return ControlKeyText(static_cast<char>(key));
+  }
   const SDL_Keycode cursor = CursorKeyOf(key, modifiers);
-  for (const auto& [code, scan_code] : kExtendedKeys) {
-    if (code == cursor) return ExtendedKey(scan_code);
+  for (const auto& [code, pc_key] : kKeys) {
+    if (code == cursor) return PcKeyText(pc_key);
   }
   return std::nullopt;
 }

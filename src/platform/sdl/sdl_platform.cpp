@@ -12,12 +12,26 @@
 namespace chromaforger::platform {
 namespace {
 
-// The longest wait for an event while the screen has nothing new to show; events
-// end it early, SIGINT and SIGTERM among them (see CloseSignals).
-constexpr int kIdleWaitMs = 500;
 constexpr const char* kTitle = "Chromaforger";
 
 bool StartedFromTerminal() { return isatty(STDIN_FILENO) != 0 || isatty(STDOUT_FILENO) != 0; }
+
+// Without a display SDL falls back to drivers that draw nowhere; only a user who
+// names one in SDL_VIDEODRIVER means to run that way.
+std::string InvisibleVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return "";
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return "";
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (requested != nullptr && SDL_strcasecmp(requested, driver) == 0) return "";
+  return name;
+}
+
+[[noreturn]] void FailToOpen(const std::string& message) {
+  std::fprintf(stderr, "chromaforger: %s\n", message.c_str());
+  std::exit(EXIT_FAILURE);
+}
 
 }  // namespace
 
@@ -32,19 +46,22 @@ void SdlPlatform::WriteConsole(std::string_view text) {
 }
 
 void SdlPlatform::OnEnterGraphicsMode() {
-  std::string error;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A close button asks through its window's own event; no second request may follow.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   close_signals_.Block();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-  } else {
-    view_.Open(error);
+    FailToOpen(std::string("cannot open the window: ") + SDL_GetError());
   }
-  if (!view_.is_open()) {
-    std::fprintf(stderr, "chromaforger: cannot open the window: %s\n", error.c_str());
-    std::exit(EXIT_FAILURE);
+  if (const std::string driver = InvisibleVideoDriver(); !driver.empty()) {
+    FailToOpen("no display to open the window on (SDL would draw into its \"" + driver +
+               "\" driver, where nobody sees it). Run it on a desktop, or set DISPLAY or "
+               "WAYLAND_DISPLAY; SDL_VIDEODRIVER=" +
+               driver + " runs it without a display on purpose.");
   }
-  close_signals_.Start();
+  if (std::string error; !view_.Open(error)) FailToOpen("cannot open the window: " + error);
+  signal_event_ = SDL_RegisterEvents(1);
+  close_signals_.Start(signal_event_);
   window_opened_ = true;
   refresh_interval_ = view_.RefreshInterval();
   frame_invalid_ = true;
@@ -72,37 +89,13 @@ void SdlPlatform::ShowUnseenConsole() {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(), nullptr);
 }
 
-std::string SdlPlatform::ReadKey() {
-  if (!view_.is_open()) return "";
+void SdlPlatform::TakeInput() {
+  if (!view_.is_open()) return;
   const bool events = HandlePendingEvents();
   PresentIfDue();
-  if (keys_.empty() && !events) {
+  if (!keys_waiting() && !events && !end_requested()) {
     WaitForEvent();
     PresentIfDue();
-  }
-  return keys_.Pop();
-}
-
-void SdlPlatform::CallMouseDriver(const std::string& routine, MouseDriverRegisters& registers) {
-  // Without real mode the routine cannot run; it is kept as the data it is.
-  mouse_routine_ = routine;
-  switch (registers.ax) {
-    case kShowPointer:
-      view_.ShowPointer(true);
-      break;
-    case kHidePointer:
-      view_.ShowPointer(false);
-      break;
-    case kReadPointer: {
-      HandlePendingEvents();
-      const PointerReading reading = pointer_.Read();
-      registers.bx = reading.buttons;
-      registers.cx = reading.position.horizontal;
-      registers.dx = reading.position.vertical;
-      break;
-    }
-    default:
-      break;
   }
 }
 
@@ -116,8 +109,9 @@ bool SdlPlatform::HandlePendingEvents() {
   return any;
 }
 
+// Sleeps until the next event; only a frame held back to the refresh rate sets a deadline.
 void SdlPlatform::WaitForEvent() {
-  int timeout = kIdleWaitMs;
+  int timeout = -1;
   if (FramePending() && has_presented_) {
     const Uint64 due = last_present_ + refresh_interval_;
     timeout = static_cast<int>(std::max<Uint64>(1, due - std::min(due, SDL_GetTicks64())));
@@ -132,32 +126,39 @@ void SdlPlatform::WaitForEvent() {
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      keys_.Push(close_key());
+      RequestClose();
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key);
       break;
     case SDL_TEXTINPUT:
       if (alt_text_) break;
-      for (std::string& key : KeysFromText(event.text.text)) keys_.Push(std::move(key));
+      for (std::string& key : KeysFromText(event.text.text)) TypeKey(std::move(key));
       break;
     case SDL_MOUSEMOTION:
-      pointer_.MoveTo(view_.PositionOf(event.motion.x, event.motion.y));
+      mouse().MovedTo(view_.PointOf(event.motion.x, event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) {
-        pointer_.PressLeft(view_.PositionOf(event.button.x, event.button.y));
-      }
-      break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT) {
-        pointer_.ReleaseLeft(view_.PositionOf(event.button.x, event.button.y));
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      mouse().MovedTo(view_.PointOf(event.button.x, event.button.y));
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        mouse().LeftPressed();
+      } else {
+        mouse().LeftReleased();
       }
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
       break;
     default:
+      if (event.type == signal_event_ && signal_event_ != 0) {
+        if (event.user.code == CloseSignals::kClose) {
+          RequestClose();
+        } else {
+          RequestEnd();
+        }
+      }
       break;
   }
 }
@@ -170,7 +171,7 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (key.repeat == 0) view_.ToggleFullscreen();
     return;
   }
-  if (auto text = KeyFromKeyDown(code, modifiers)) keys_.Push(std::move(*text));
+  if (auto text = KeyFromKeyDown(code, modifiers)) TypeKey(std::move(*text));
 }
 
 void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& window) {
@@ -183,6 +184,9 @@ void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& window) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       frame_invalid_ = true;
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      if (window.windowID == view_.id()) RequestClose();
       break;
     default:
       break;

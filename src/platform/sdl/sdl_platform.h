@@ -9,8 +9,6 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/close_signals.h"
-#include "platform/sdl/key_queue.h"
-#include "platform/sdl/pointer_tracker.h"
 #include "platform/sdl/window_view.h"
 
 namespace chromaforger::platform {
@@ -20,13 +18,14 @@ class SdlPlatform final : public Platform {
   explicit SdlPlatform(FileSystem& files) : Platform(files) {}
   ~SdlPlatform() override;
 
-  // Gives time back only when nothing happened since the last call: it shows
-  // a changed frame when one is due and then waits for the next event.
-  std::string ReadKey() override;
-  void CallMouseDriver(const std::string& routine, MouseDriverRegisters& registers) override;
   void EndProgram(int exit_code) override;
 
  protected:
+  // Gives time back only when nothing happened since the last call: it shows a
+  // changed frame when one is due and then sleeps until the next event.
+  void TakeInput() override;
+  void TakePointerInput() override { HandlePendingEvents(); }
+  void ShowPointer(bool visible) override { view_.ShowPointer(visible); }
   void WriteConsole(std::string_view text) override;
   void OnEnterGraphicsMode() override;
   void OnLeaveGraphicsMode() override;
@@ -45,11 +44,8 @@ class SdlPlatform final : public Platform {
   void ShowUnseenConsole();
 
   CloseSignals close_signals_;
+  Uint32 signal_event_ = 0;
   WindowView view_;
-  KeyQueue keys_;
-  PointerTracker pointer_;
-  // The routine the program hands to the driver, kept as data.
-  std::string mouse_routine_;
   // Text typed while the left Alt key is held belongs to a shortcut, not to the program.
   bool alt_text_ = false;
   bool frame_invalid_ = true;

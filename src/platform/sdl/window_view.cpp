@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/sdl/pointer_arrow.h"
+#include "platform/pointer_arrow.h"
 
 namespace chromaforger::platform {
 namespace {
@@ -137,7 +137,7 @@ void WindowView::Present(const Screen& screen) {
   SDL_RenderPresent(renderer_);
 }
 
-DriverPosition WindowView::PositionOf(int window_x, int window_y) const {
+ScreenPoint WindowView::PointOf(int window_x, int window_y) const {
   int window_width = 0;
   int window_height = 0;
   SDL_GetWindowSize(window_, &window_width, &window_height);
@@ -145,7 +145,7 @@ DriverPosition WindowView::PositionOf(int window_x, int window_y) const {
   // The middle of the window unit, in output pixels.
   const double x = (window_x + 0.5) * output_.width / window_width;
   const double y = (window_y + 0.5) * output_.height / window_height;
-  return PositionInPicture(picture_, x, y);
+  return PointInPicture(picture_, x, y);
 }
 
 Uint32 WindowView::RefreshInterval() const {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/picture_layout.h"
 #include "platform/screen.h"
-#include "platform/sdl/picture_layout.h"
 
 namespace chromaforger::platform {
 
@@ -32,8 +32,9 @@ class WindowView {
   // Draws the screen and shows it.
   void Present(const Screen& screen);
 
-  // The driver's reading of a point given in window coordinates.
-  DriverPosition PositionOf(int window_x, int window_y) const;
+  // The screen point under a point given in window coordinates.
+  ScreenPoint PointOf(int window_x, int window_y) const;
+  Uint32 id() const { return SDL_GetWindowID(window_); }
 
   // How long one display refresh takes, in milliseconds, rounded up.
   Uint32 RefreshInterval() const;

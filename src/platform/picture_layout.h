@@ -2,7 +2,7 @@
 // as tall as wide), as large as fits, centred between black bars.
 #pragma once
 
-#include <cstdint>
+#include "platform/mouse_driver.h"
 
 namespace chromaforger::platform {
 
@@ -31,13 +31,7 @@ PixelRect FitPicture(PixelSize output);
 // step only shrinks and blends at most one pixel at each screen pixel's edge.
 PixelSize PrescaleFactors(const PixelRect& picture);
 
-// The mouse driver's reading of a point of the output: horizontal 0-639, twice
-// the pixel column, vertical 0-199; a point outside the picture reads as its edge.
-struct DriverPosition {
-  std::int16_t horizontal = 320;
-  std::int16_t vertical = 100;
-  friend bool operator==(const DriverPosition&, const DriverPosition&) = default;
-};
-DriverPosition PositionInPicture(const PixelRect& picture, double x, double y);
+// The screen point under a point of the output; outside the picture it lies off the screen.
+ScreenPoint PointInPicture(const PixelRect& picture, double x, double y);
 
 }  // namespace chromaforger::platform

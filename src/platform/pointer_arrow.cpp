@@ -1,4 +1,4 @@
-#include "platform/sdl/pointer_arrow.h"
+#include "platform/pointer_arrow.h"
 
 #include <array>
 #include <cmath>
@@ -20,8 +20,9 @@ bool Bit(std::uint16_t word, int column) { return ((word >> (kArrowSize - 1 - co
 
 int Cover(double pixel_size) { return static_cast<int>(std::ceil(kArrowSize * pixel_size)); }
 
-void SetBit(std::vector<Uint8>& bits, int width, int x, int y) {
-  bits[static_cast<std::size_t>(y * (width / 8) + x / 8)] |= static_cast<Uint8>(0x80 >> (x % 8));
+void SetBit(std::vector<std::uint8_t>& bits, int width, int x, int y) {
+  bits[static_cast<std::size_t>(y * (width / 8) + x / 8)] |=
+      static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
 }  // namespace

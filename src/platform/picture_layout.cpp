@@ -1,7 +1,6 @@
-#include "platform/sdl/picture_layout.h"
+#include "platform/picture_layout.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/screen.h"
 
@@ -9,13 +8,6 @@ namespace chromaforger::platform {
 namespace {
 
 constexpr PixelSize kDefaultWindow{960, 720};
-// A driver unit is half a pixel column in mode 13h.
-constexpr int kDriverWidth = 2 * kScreenWidth;
-
-std::int16_t Scale(double offset, int length, int units) {
-  const double position = std::floor(offset * units / length);
-  return static_cast<std::int16_t>(std::clamp(position, 0.0, static_cast<double>(units - 1)));
-}
 
 }  // namespace
 
@@ -41,10 +33,10 @@ PixelSize PrescaleFactors(const PixelRect& picture) {
   return {factor(picture.width, kScreenWidth), factor(picture.height, kScreenHeight)};
 }
 
-DriverPosition PositionInPicture(const PixelRect& picture, double x, double y) {
+ScreenPoint PointInPicture(const PixelRect& picture, double x, double y) {
   if (picture.width <= 0 || picture.height <= 0) return {};
-  return {Scale(x - picture.x, picture.width, kDriverWidth),
-          Scale(y - picture.y, picture.height, kScreenHeight)};
+  return {(x - picture.x) * kScreenWidth / picture.width,
+          (y - picture.y) * kScreenHeight / picture.height};
 }
 
 }  // namespace chromaforger::platform

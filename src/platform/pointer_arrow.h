@@ -2,20 +2,18 @@
 // outline, 16 x 16 screen pixels with its hot spot at the tip.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <vector>
 
 namespace chromaforger::platform {
 
-// A pointer image in SDL_CreateCursor's format: one bit per window pixel, rows
-// of width / 8 bytes, most significant bit first.
+// A pointer image as cursor masks take it (SDL_CreateCursor's format): one bit per window pixel,
+// rows of width / 8 bytes, most significant bit first.
 struct ArrowImage {
   int width = 0;  // a multiple of 8
   int height = 0;
-  std::vector<Uint8> data;  // 1: black where the mask is set
-  std::vector<Uint8> mask;  // 1: the pixel is drawn
+  std::vector<std::uint8_t> data;  // 1: black where the mask is set
+  std::vector<std::uint8_t> mask;  // 1: the pixel is drawn
 };
 
 // The arrow drawn with each screen pixel `pixel_width` x `pixel_height` window

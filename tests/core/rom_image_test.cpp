@@ -1,11 +1,11 @@
-#include "rom/rom_patch.h"
+#include "rom/rom_image.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "palette/palette_table.h"
-#include "support/program_run.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger {
 namespace {

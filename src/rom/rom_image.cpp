@@ -1,4 +1,4 @@
-#include "rom/rom_patch.h"
+#include "rom/rom_image.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,9 +2,9 @@
 // pointer over it, and the arrow pointer's image.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/picture_layout.h"
-#include "platform/sdl/pointer_arrow.h"
-#include "platform/sdl/pointer_tracker.h"
+#include "platform/mouse_driver.h"
+#include "platform/picture_layout.h"
+#include "platform/pointer_arrow.h"
 
 namespace chromaforger::platform {
 namespace {
@@ -40,10 +40,16 @@ TEST(DefaultWindowSizeTest, Is960By720UnlessTheDesktopIsSmaller) {
   EXPECT_EQ(DefaultWindowSize({800, 700}), (PixelSize{800, 600}));
 }
 
+// The driver's horizontal and vertical reading.
+struct Position {
+  std::int16_t horizontal;
+  std::int16_t vertical;
+};
+
 struct PositionCase {
   double x;
   double y;
-  DriverPosition expected;
+  Position expected;
 };
 
 class PositionTest : public ::testing::TestWithParam<PositionCase> {};
@@ -51,7 +57,11 @@ class PositionTest : public ::testing::TestWithParam<PositionCase> {};
 // A 960 x 720 picture behind a 160-pixel bar: a screen pixel is 3 x 3.6 pixels.
 TEST_P(PositionTest, GivesHalfColumnsAndRowsClampedToThePicture) {
   const PositionCase& c = GetParam();
-  EXPECT_EQ(PositionInPicture({160, 0, 960, 720}, c.x, c.y), c.expected);
+  MouseDriver driver;
+  driver.MovedTo(PointInPicture({160, 0, 960, 720}, c.x, c.y));
+  const MouseReading reading = driver.Read();
+  EXPECT_EQ(reading.horizontal, c.expected.horizontal);
+  EXPECT_EQ(reading.vertical, c.expected.vertical);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,42 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{1270.0, -20.0, {639, 0}},  // right bar, above the window
                       PositionCase{600.0, 5000.0, {293, 199}}));
 
-TEST(PointerTrackerTest, ReadsTheMiddleOfTheScreenBeforeThePointerEverMoved) {
-  PointerTracker pointer;
-  const PointerReading reading = pointer.Read();
-  EXPECT_EQ(reading.buttons, 0);
-  EXPECT_EQ(reading.position, (DriverPosition{320, 100}));
-}
-
-TEST(PointerTrackerTest, HeldButtonReadsDownOnEveryReadUntilReleased) {
-  PointerTracker pointer;
-  pointer.PressLeft({100, 40});
-  pointer.MoveTo({120, 42});
-  EXPECT_EQ(pointer.Read().buttons, 1);
-  const PointerReading held = pointer.Read();
-  EXPECT_EQ(held.buttons, 1);
-  EXPECT_EQ(held.position, (DriverPosition{120, 42}));
-  pointer.ReleaseLeft({122, 43});
-  const PointerReading released = pointer.Read();
-  EXPECT_EQ(released.buttons, 0);
-  EXPECT_EQ(released.position, (DriverPosition{122, 43}));
-}
-
-TEST(PointerTrackerTest, ClickBetweenTwoReadsIsReportedOnceWhereItWasPressed) {
-  PointerTracker pointer;
-  pointer.MoveTo({50, 10});
-  pointer.PressLeft({60, 12});
-  pointer.ReleaseLeft({60, 12});
-  pointer.MoveTo({300, 150});
-  const PointerReading click = pointer.Read();
-  EXPECT_EQ(click.buttons, 1);
-  EXPECT_EQ(click.position, (DriverPosition{60, 12}));
-  const PointerReading after = pointer.Read();
-  EXPECT_EQ(after.buttons, 0);
-  EXPECT_EQ(after.position, (DriverPosition{300, 150}));
-}
-
-bool BitSet(const std::vector<Uint8>& bits, int width, int x, int y) {
+bool BitSet(const std::vector<std::uint8_t>& bits, int width, int x, int y) {
   return (bits[static_cast<std::size_t>(y * (width / 8) + x / 8)] & (0x80 >> (x % 8))) != 0;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/key_queue.h"
+#include "platform/key_queue.h"
 
 namespace chromaforger::platform {
 

@@ -1,5 +1,6 @@
 // The ROM patch as a function on the ROM's bytes: where each byte lands, the
-// palette block, and the header and global checksums.
+// palette block, and the header and global checksums. Nothing here touches a
+// file or the screen.
 #pragma once
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "palette/palette_table.h"
-#include "rom/loader_code.h"
 
 namespace chromaforger {
 
@@ -28,6 +28,10 @@ inline constexpr std::uint8_t kJumpOpcode = 0xC3;
 inline constexpr std::uint8_t kColorFlag = 0x80;
 // The entry jump's new target, Game Boy address 0x7F80, low byte first.
 inline constexpr std::array<std::uint8_t, 2> kLoaderEntry = {0x80, 0x7F};
+
+// The Game Boy loader code, entered at 0x7F80: the first 74 bytes of opcode.dat.
+inline constexpr std::size_t kLoaderCodeSize = 74;
+using LoaderCode = std::array<std::uint8_t, kLoaderCodeSize>;
 
 inline constexpr std::size_t kPaletteRecordCount = 32;
 using PaletteBlock = std::array<std::uint8_t, kPaletteRecordCount * 4>;

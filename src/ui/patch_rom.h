@@ -1,5 +1,5 @@
-// The P command: asks for a ROM file name and patches that ROM in place, so the
-// game starts in the loader code with its palettes in front of it.
+// The P command: asks for a ROM file name, patches that ROM in place through the
+// ROM file steps, and shows how it went on the status and prompt rows.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 #include "palette/palette_table.h"
 #include "platform/platform.h"
 #include "rom/failure_trap.h"
-#include "rom/loader_code.h"
+#include "rom/rom_image.h"
 
 namespace chromaforger {
 

@@ -1,0 +1,119 @@
+#include "ui/patch_rom.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "rom/rom_file.h"
+#include "ui/read_field.h"
+#include "ui/screen_rows.h"
+
+namespace chromaforger {
+namespace {
+
+// What a refused or failed patch shows: a heading on the status row, the reason
+// on the prompt row, and, after a key, the status line back and the prompt row
+// blanked.
+struct PatchMessage {
+  PatchResult result;
+  const char* heading;
+  const char* detail;
+  const char* status;
+  std::size_t blanks;
+};
+
+constexpr const char* kFailureHeading = "Error:                                  ";
+constexpr const char* kFailureStatus = "Click a color to edit it                ";
+constexpr std::size_t kFailureBlanks = 40;
+
+constexpr PatchMessage kPatchMessages[] = {
+    {PatchResult::kRomMissing, "Error:                                ",
+     "Rom doesn't exist  (Press any key)", "Click a color to edit it ", 35},
+    {PatchResult::kNoJump, "Error:                                     ",
+     "No jump at $0101  (Press any key)", "Click a color to edit it    ", 33},
+    {PatchResult::kUnreadable, kFailureHeading, "Rom can't be read  (Press any key)",
+     kFailureStatus, kFailureBlanks},
+    {PatchResult::kReadOnly, kFailureHeading, "Rom is read-only  (Press any key)", kFailureStatus,
+     kFailureBlanks},
+    {PatchResult::kUnwritable, kFailureHeading, "Rom can't be written  (Press any key)",
+     kFailureStatus, kFailureBlanks},
+};
+
+const PatchMessage& MessageFor(PatchResult result) {
+  for (const PatchMessage& message : kPatchMessages) {
+    if (message.result == result) return message;
+  }
+  return kPatchMessages[0];
+}
+
+void WaitForKey(platform::Platform& platform) {
+  while (platform.ReadKey().empty()) {
+  }
+}
+
+void ShowFailure(platform::Platform& platform, PatchResult result) {
+  const PatchMessage& message = MessageFor(result);
+  PrintLineAt(platform, kStatusRow, kColorRed, message.heading);
+  PrintLineAt(platform, kPromptRow, kColorWhite, message.detail);
+  WaitForKey(platform);
+  PrintLineAt(platform, kStatusRow, kColorGrey, message.status);
+  PrintLineAt(platform, kPromptRow, kColorWhite, std::string(message.blanks, ' '));
+}
+
+void ShowOutcome(platform::Platform& platform, PatchResult result) {
+  if (result != PatchResult::kApplied) return ShowFailure(platform, result);
+  PrintLineAt(platform, kStatusRow, kColorGrey, "Click a color to edit it           ");
+  platform.SetTextColor(kColorWhite);
+}
+
+std::string AskRomName(platform::Platform& platform, const std::string& rom_name) {
+  std::string prompt = "GB Rom: ";
+  std::string cursor_mark = "_";
+  std::int16_t max_length = kFieldMaxLength;
+  std::int16_t row = kPromptRow;
+  std::int16_t column = 1;
+  const std::int16_t auto_enter = 0;
+  return ReadField(platform, rom_name, prompt, std::string(FileNameChars), cursor_mark, max_length,
+                   row, column, auto_enter);
+}
+
+// A long name makes the progress line run on below the status row, where the
+// messages that follow it do not reach: those rows are blanked.
+void BlankProgressOverflow(platform::Platform& platform, std::size_t length) {
+  const auto rows =
+      static_cast<int>((length + platform::kTextColumns - 1) / platform::kTextColumns);
+  for (int row = kStatusRow + 1; row < kStatusRow + rows; ++row) {
+    PrintLineAt(platform, row, kColorWhite, std::string(platform::kTextColumns, ' '));
+  }
+}
+
+PatchResult PatchNamedRom(platform::Platform& platform, FailureTrap& trap,
+                          const std::string& rom_name, const PatchContent& content) {
+  if (ProbeFile(platform.files(), trap, rom_name) != 0) return PatchResult::kRomMissing;
+  // The ROM may have gone between the probe and this open.
+  std::unique_ptr<platform::File> file;
+  if (const auto refused = OpenRom(platform.files(), trap, rom_name, file)) return *refused;
+  RomContents rom;
+  if (const auto refused = ReadRom(*file, trap, rom)) return *refused;
+  const std::string progress = "Patching " + rom_name + "...";
+  PrintLineAt(platform, kStatusRow, kColorGrey, progress);
+  const PatchResult result = WritePatch(*file, trap, rom, content);
+  BlankProgressOverflow(platform, progress.size());
+  return result;
+}
+
+}  // namespace
+
+std::string NormaliseRomName(std::string_view typed) {
+  std::string name = platform::UpperCase(typed);
+  if (name.find('.') == std::string::npos) name += ".GB";
+  return name;
+}
+
+void PatchRom(platform::Platform& platform, FailureTrap& trap, std::string& rom_name,
+              const PaletteTable& table, const LoaderCode& loader_code) {
+  rom_name = NormaliseRomName(AskRomName(platform, rom_name));
+  const PatchContent content{BuildPaletteBlock(table), loader_code};
+  ShowOutcome(platform, PatchNamedRom(platform, trap, rom_name, content));
+}
+
+}  // namespace chromaforger

@@ -1,0 +1,95 @@
+// The ROM patch on a file, without a screen: each kind of ROM gets its result
+// code, and the file is patched whole or left byte for byte as it was.
+#include "rom/rom_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+
+#include "support/memory_files.h"
+#include "support/rom_fixtures.h"
+
+namespace chromaforger {
+namespace {
+
+using test_support::MemoryFileSystem;
+using test_support::PatternRom;
+using Bytes = std::vector<std::uint8_t>;
+
+PatchContent Content() {
+  PatchContent content{};
+  std::iota(content.loader_code.begin(), content.loader_code.end(), std::uint8_t{0x40});
+  PaletteTable table;
+  SetPaletteDefaults(table);
+  content.palette_block = BuildPaletteBlock(table);
+  return content;
+}
+
+Bytes Patched(Bytes rom) {
+  const PatchContent content = Content();
+  ApplyPatch(rom, content.loader_code, GameEntryTarget(rom), content.palette_block);
+  return rom;
+}
+
+struct ResultCase {
+  const char* label;
+  Bytes rom;
+  std::function<void(MemoryFileSystem&)> fault;
+  PatchResult result;
+};
+
+Bytes WithoutJump() {
+  Bytes rom = PatternRom(0x8000);
+  rom[0x101] = 0x18;
+  return rom;
+}
+
+TEST(RomFileTest, EachRomGetsItsResultAndIsPatchedWholeOrNotAtAll) {
+  const std::vector<ResultCase> cases = {
+      {"a good ROM", PatternRom(0x8000), [](MemoryFileSystem&) {}, PatchResult::kApplied},
+      {"a short ROM", PatternRom(0x4000), [](MemoryFileSystem&) {}, PatchResult::kApplied},
+      {"no jump", WithoutJump(), [](MemoryFileSystem&) {}, PatchResult::kNoJump},
+      {"read-only", PatternRom(0x8000),
+       [](MemoryFileSystem& f) { f.Entry("rom.gb").writable = false; }, PatchResult::kReadOnly},
+      {"the first write fails", PatternRom(0x8000),
+       [](MemoryFileSystem& f) { f.failing_write = 1; }, PatchResult::kUnwritable},
+      {"the header write fails", PatternRom(0x8000),
+       [](MemoryFileSystem& f) { f.failing_write = 2; }, PatchResult::kUnwritable},
+      {"no room to lengthen", PatternRom(0x4000),
+       [](MemoryFileSystem& f) { f.size_limit = 0x7000; }, PatchResult::kUnwritable},
+  };
+  for (const ResultCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryFileSystem files;
+    files.Add("rom.gb", c.rom);
+    c.fault(files);
+    FailureTrap trap;
+    std::unique_ptr<platform::File> file;
+    ASSERT_EQ(OpenRom(files, trap, "rom.gb", file), std::nullopt);
+    EXPECT_EQ(PatchRomFile(*file, trap, Content()), c.result);
+    const bool applied = c.result == PatchResult::kApplied;
+    EXPECT_EQ(files.Bytes("rom.gb"), applied ? Patched(c.rom) : c.rom);
+    // Only a failed file step counts as a failure absorbed by the trap.
+    EXPECT_EQ(trap.ProbeFlag, c.result == PatchResult::kUnwritable ? 1 : 0);
+  }
+}
+
+TEST(RomFileTest, ARomThatCannotBeOpenedIsMissing) {
+  MemoryFileSystem files;
+  files.Add("folder.gb", {});
+  files.Entry("folder.gb").directory = true;
+  files.Add("secret.gb", PatternRom(0x8000));
+  files.Entry("secret.gb").readable = false;
+  for (const char* name : {"nothere.gb", "folder.gb", "secret.gb", "*.GB"}) {
+    SCOPED_TRACE(name);
+    FailureTrap trap;
+    std::unique_ptr<platform::File> file;
+    EXPECT_EQ(OpenRom(files, trap, name, file), PatchResult::kRomMissing);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(trap.ProbeFlag, 1);
+  }
+}
+
+}  // namespace
+}  // namespace chromaforger
