@@ -1,21 +1,20 @@
 #include "platform/web/page_calls.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+#include "platform/screen.h"
 
 namespace chromaforger::platform::page {
 namespace {
 
 // The JavaScript keeps to double quotes: EM_JS bodies pass through the C preprocessor.
 
-EM_ASYNC_JS(void, WaitInBrowser, (int timeout_ms), {
+EM_ASYNC_JS(void, WaitInBrowser, (), {
   Module["onWaiting"](true);
-  await new Promise(function(resolve) {
-    var timer = setTimeout(resolve, timeout_ms);
-    Module.chromaforgerWake = function() {
-      clearTimeout(timer);
-      resolve();
-    };
-  });
+  await new Promise(function(resolve) { Module.chromaforgerWake = resolve; });
   Module.chromaforgerWake = null;
   Module["onWaiting"](false);
 });
@@ -26,22 +25,39 @@ EM_JS(void, WakeInBrowser, (), {
   if (wake) wake();
 });
 
-EM_JS(void, WatchStageInBrowser, (const char* stage, void (*on_resize)(void*), void* context), {
+// EM_JS takes each parameter's name from its last word.
+using ResizeCallback = void (*)(void*);
+
+EM_JS(void, WatchStageInBrowser, (const char* stage, ResizeCallback on_resize, void* context), {
   var callback = getWasmTableEntry(on_resize);
-  new ResizeObserver(function() { callback(context); }).observe(
-      document.querySelector(UTF8ToString(stage)));
+  Module.chromaforgerStage = document.querySelector(UTF8ToString(stage));
+  Module.chromaforgerStageWatch = new ResizeObserver(function() { callback(context); });
+  Module.chromaforgerStageWatch.observe(Module.chromaforgerStage);
+});
+
+EM_JS(void, StopWatchingStageInBrowser, (), {
+  if (Module.chromaforgerStageWatch) Module.chromaforgerStageWatch.disconnect();
+  Module.chromaforgerStageWatch = null;
 });
 
 EM_JS(void, SizeCanvasInBrowser,
-      (const char* selector, int width, int height, double css_width, double css_height), {
-  var canvas = document.querySelector(UTF8ToString(selector));
-  Module.chromaforgerCanvas = canvas;
-  if (canvas.width != width || canvas.height != height) {
-    canvas.width = width;
-    canvas.height = height;
-  }
-  canvas.style.width = css_width + "px";
-  canvas.style.height = css_height + "px";
+      (const char* selector, int width, int height, double x, double y, double css_width,
+       double css_height),
+      {
+        var canvas = document.querySelector(UTF8ToString(selector));
+        Module.chromaforgerCanvas = canvas;
+        if (canvas.width != width || canvas.height != height) {
+          canvas.width = width;
+          canvas.height = height;
+        }
+        canvas.style.left = x + "px";
+        canvas.style.top = y + "px";
+        canvas.style.width = css_width + "px";
+        canvas.style.height = css_height + "px";
+      });
+
+EM_JS(void, FocusCanvasInBrowser, (), {
+  if (Module.chromaforgerCanvas) Module.chromaforgerCanvas.focus();
 });
 
 EM_JS(void, ShowFrameInBrowser, (const std::uint8_t* rgba, int width, int height), {
@@ -72,7 +88,7 @@ EM_JS(void, ClearCanvasInBrowser, (), {
   var canvas = Module.chromaforgerCanvas;
   if (!canvas) return;
   canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
-  canvas.style.cursor = "";
+  Module.chromaforgerStage.style.cursor = "";
 });
 
 EM_JS(void, SetPointerImageInBrowser, (const std::uint8_t* rgba, int width, int height), {
@@ -82,26 +98,24 @@ EM_JS(void, SetPointerImageInBrowser, (const std::uint8_t* rgba, int width, int 
   var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   image.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
   Module.chromaforgerPointer = "url(" + image.toDataURL() + ") 0 0, default";
-  if (Module.chromaforgerCanvas.style.cursor != "none") {
-    Module.chromaforgerCanvas.style.cursor = Module.chromaforgerPointer;
-  }
+  var stage = Module.chromaforgerStage;
+  if (stage.style.cursor != "none") stage.style.cursor = Module.chromaforgerPointer;
 });
 
 EM_JS(void, ShowPointerInBrowser, (bool visible), {
-  Module.chromaforgerCanvas.style.cursor = visible ? Module.chromaforgerPointer || "" : "none";
+  Module.chromaforgerStage.style.cursor = visible ? Module.chromaforgerPointer || "" : "none";
 });
 
 EM_JS(void, ToggleFullscreenInBrowser, (const char* stage), {
   if (document.fullscreenElement) {
     document.exitFullscreen();
   } else {
-    document.querySelector(UTF8ToString(stage)).requestFullscreen().catch(function() {});
+    document.querySelector(UTF8ToString(stage)).requestFullscreen().catch(function(){});
   }
 });
 
-EM_JS(void, WriteConsoleInBrowser, (const char* text, int length), {
-  Module["onConsole"](UTF8ToString(text, length));
-});
+EM_JS(void, WriteConsoleInBrowser, (const char* text, int length),
+      { Module["onConsole"](UTF8ToString(text, length)); });
 
 EM_JS(void, FrameShownInBrowser, (bool first), { Module["onFrame"](first); });
 EM_JS(void, FilesFlushedInBrowser, (), { Module["onFilesFlushed"](); });
@@ -109,15 +123,30 @@ EM_JS(void, ProgramEndedInBrowser, (int exit_code), { Module["onProgramEnd"](exi
 
 }  // namespace
 
-void WaitForEvent(int timeout_ms) { WaitInBrowser(timeout_ms); }
+void WaitForEvent() { WaitInBrowser(); }
 void WakeUp() { WakeInBrowser(); }
 void WatchStage(void (*on_resize)(void*), void* context) {
   WatchStageInBrowser(kStage, on_resize, context);
 }
-void SizeCanvas(int width, int height, double css_width, double css_height) {
-  SizeCanvasInBrowser(kCanvas, width, height, css_width, css_height);
+void StopWatchingStage() { StopWatchingStageInBrowser(); }
+
+StageSize MeasureStage() {
+  double css_width = 0;
+  double css_height = 0;
+  emscripten_get_element_css_size(kStage, &css_width, &css_height);
+  StageSize size;
+  size.pixel_ratio = emscripten_get_device_pixel_ratio();
+  size.width = static_cast<int>(std::lround(css_width * size.pixel_ratio));
+  size.height = static_cast<int>(std::lround(css_height * size.pixel_ratio));
+  return size;
 }
-void ShowFrame(const std::uint8_t* rgba) { ShowFrameInBrowser(rgba, 320, 200); }
+
+void SizeCanvas(int width, int height, const CssRect& place) {
+  SizeCanvasInBrowser(kCanvas, width, height, place.x, place.y, place.width, place.height);
+}
+
+void FocusCanvas() { FocusCanvasInBrowser(); }
+void ShowFrame(const std::uint8_t* rgba) { ShowFrameInBrowser(rgba, kScreenWidth, kScreenHeight); }
 void ShowFrameAgain() { ShowFrameAgainInBrowser(); }
 void ClearCanvas() { ClearCanvasInBrowser(); }
 void SetPointerImage(const std::uint8_t* rgba, int width, int height) {

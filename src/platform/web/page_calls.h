@@ -12,17 +12,34 @@ namespace chromaforger::platform::page {
 inline constexpr const char* kCanvas = "#screen";
 inline constexpr const char* kStage = "#stage";
 
-// Suspends the program until WakeUp() or `timeout_ms` milliseconds have passed;
-// the page learns that the program waits, for its idle().
-void WaitForEvent(int timeout_ms);
+// Suspends the program to the browser until WakeUp(); the page learns that the
+// program waits, for its idle().
+void WaitForEvent();
 // Ends the wait from an event handler.
 void WakeUp();
 
-// Calls `on_resize(context)` whenever the stage changes size.
+// Calls `on_resize(context)` whenever the stage changes size, until StopWatchingStage.
 void WatchStage(void (*on_resize)(void*), void* context);
+void StopWatchingStage();
+// The stage's size in device pixels, and how many of them make a CSS pixel.
+struct StageSize {
+  int width = 0;
+  int height = 0;
+  double pixel_ratio = 1;
+};
+StageSize MeasureStage();
 
-// The canvas: `width` x `height` pixels shown at `css_width` x `css_height`.
-void SizeCanvas(int width, int height, double css_width, double css_height);
+// A rectangle of the stage in CSS pixels.
+struct CssRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+// The canvas: `width` x `height` pixels shown at `place` in the stage.
+void SizeCanvas(int width, int height, const CssRect& place);
+// Keys go to the canvas while it has the focus.
+void FocusCanvas();
 // Shows a 320 x 200 frame of RGBA bytes enlarged to the whole canvas without
 // smoothing; the browser's own smoothing shows the canvas at its CSS size.
 void ShowFrame(const std::uint8_t* rgba);
@@ -30,7 +47,7 @@ void ShowFrame(const std::uint8_t* rgba);
 void ShowFrameAgain();
 void ClearCanvas();
 
-// The pointer over the canvas: an RGBA image with its hot spot at the top left.
+// The pointer over the stage: an RGBA image with its hot spot at the top left.
 void SetPointerImage(const std::uint8_t* rgba, int width, int height);
 void ShowPointer(bool visible);
 
