@@ -9,19 +9,23 @@
 ;
 ; Bank 1 is mapped at 0x4000-0x7FFF at power-on on every cartridge type the patch
 ; is meant for, so these addresses are the file offsets.
+;
+; Cycle counts below are machine cycles at normal speed (1 MiHz); a line takes
+; 114 of them and the vertical blank is lines 144-153.
 
         .area LOADER (ABS)
         .org 0x7F80
 
-LCDC      = 0x40                ; LCD control; bit 7 = screen on
-LY        = 0x44                ; line being drawn, 144-153 in vertical blank
-BCPS      = 0x68                ; BG palette index, bit 7 = auto-increment
-BCPD      = 0x69                ; BG palette data
-OCPS      = 0x6A                ; OBJ palette index
-OCPD      = 0x6B                ; OBJ palette data
-BLANK_TOP = 144                 ; first line of vertical blank
-RECORDS   = 0x7F00
-COUNT     = 32
+LCDC       = 0x40               ; LCD control; bit 7 = screen on
+LY         = 0x44               ; line being drawn, 144-153 in vertical blank
+BCPS       = 0x68               ; BG palette index, bit 7 = auto-increment
+BCPD       = 0x69               ; BG palette data
+OCPS       = 0x6A               ; OBJ palette index
+OCPD       = 0x6B               ; OBJ palette data
+BLANK_TOP  = 144                ; first line of vertical blank
+LAST_START = 146                ; last line in which the whole copy still fits
+RECORDS    = 0x7F00
+COUNT      = 32
 
 loader:
         ; Only the stack keeps the registers: it lies in HRAM at the hand-over
@@ -30,33 +34,41 @@ loader:
         push    bc
         push    hl
 
-        ; With the screen off, palette memory takes every write: no wait.
-        ldh     a,(LCDC)
-        rlca
-        jr      nc,load
-
-        ; Palette memory drops writes while a line is drawn (mode 3). Waiting for
-        ; line 144 itself, not just any blank line, leaves at least 9 lines
-        ; (1026 machine cycles) of blank, more than the ~780 the copy below
-        ; takes, so all 128 bytes land in one blank. At the hand-over the line
-        ; is already 144 (about 1030 cycles left) and this falls straight through;
-        ; entered in lines 145-153 or mid-frame, it waits for the next blank.
-wait_blank:
-        ldh     a,(LY)
-        cp      #BLANK_TOP
-        jr      nz,wait_blank
-
-load:
         ; Both index registers to byte 0 with auto-increment: every data write
-        ; then moves on by one, through all 64 bytes of each palette memory.
+        ; then moves on by one, through all 64 bytes of each palette memory. The
+        ; index registers take writes while a line is drawn, so this goes before
+        ; the wait, and the copy follows the LY read as closely as it can.
         ld      a,#0x80
         ldh     (BCPS),a
         ldh     (OCPS),a
         ld      hl,#RECORDS
         ld      b,#COUNT
 
+        ; With the screen off, palette memory takes every write: no wait.
+        ldh     a,(LCDC)
+        rlca
+        jr      nc,copy_record
+
+        ; Palette memory drops writes while a line is drawn (mode 3), so all 128
+        ; bytes must go in within one blank. The LY read is the third cycle of
+        ; ldh; the last data write comes 770 cycles after it: 6 to leave this
+        ; loop, 31 records of 24 and 20 into the last one. Even when LY is read
+        ; in the very last cycle of line 146, lines 147-153 still follow: 7 * 114
+        ; = 798 cycles, 28 to spare. So the copy starts at once whenever LY reads
+        ; 144-146; at the hand-over it reads 145 and the copy fits in the boot
+        ; ROM's own blank. From line 147 on (and in line 153, where LY reads 0
+        ; after its first cycles) too little may be left: the loop waits for line
+        ; 144, which it sees within its first 10 cycles, as one poll takes 10
+        ; (ldh 3, sub 2, cp 2, a taken jr 3; a jr not taken is 2).
+wait_blank:
+        ldh     a,(LY)
+        sub     #BLANK_TOP      ; 144-146 become 0-2, all else 3 or more
+        cp      #LAST_START - BLANK_TOP + 1
+        jr      nc,wait_blank
+
         ; One record: two bytes to the BG data register, two to the OBJ one.
-        ; 24 machine cycles a record, 768 in all.
+        ; ld a,(hl+) 2 cycles, ldh (n),a 3 (it writes in its third), dec b 1,
+        ; jr nz 3: 24 cycles a record, 767 in all.
 copy_record:
         ld      a,(hl+)
         ldh     (BCPD),a
@@ -69,15 +81,18 @@ copy_record:
         dec     b
         jr      nz,copy_record
 
-        ; The screen was never touched; put back HL, BC, A and F.
+        ; The screen was never touched; put back HL, BC, A and F, and jump over
+        ; the filler to the game.
         pop     hl
         pop     bc
         pop     af
+        jr      game
 
-        ; Fill up to the last byte with nops (executed: a few cycles), so that
-        ; the jump opcode lands at 0x7FC9 and takes the saved entry address at
-        ; 0x7FCA-0x7FCB as its operand. makebin would fill a gap with 0xFF.
+        ; Filler up to the last byte, never run, so that the jump opcode lands
+        ; at 0x7FC9 and takes the saved entry address at 0x7FCA-0x7FCB as its
+        ; operand. makebin would fill a gap with 0xFF.
         .rept   73 - (. - loader)
         nop
         .endm
+game:
         .db     0xC3            ; jp nn, nn = the game's own entry

@@ -18,13 +18,14 @@ namespace {
 
 // The state that the whole run shares.
 struct Program {
-  explicit Program(platform::Platform& host) : platform(host) {}
+  Program(platform::Platform& host, const StartOptions& options)
+      : platform(host), palette_table(options.palette_table), rom_name(options.rom_name) {}
 
   platform::Platform& platform;
   PaletteTable palette_table;
   LoaderCode loader_code{};
   FailureTrap failure_trap;
-  std::string rom_name{kInitialRomName};
+  std::string rom_name;
   Selection selection;
   MouseRegisters mouse_registers;
   std::string mouse_shim;
@@ -42,7 +43,6 @@ void ReadLastKey(Program& program) {
 
 void StartEditor(Program& program) {
   platform::Platform& platform = program.platform;
-  SetPaletteDefaults(program.palette_table);
   platform.EnterGraphicsMode();
   platform.PrintLine("Loading palette...");
   SyncPalette(platform, program.palette_table);
@@ -93,8 +93,8 @@ int ShutDown(platform::Platform& platform) {
 
 }  // namespace
 
-int RunChromaforger(platform::Platform& platform) {
-  Program program{platform};
+int RunChromaforger(platform::Platform& platform, const StartOptions& options) {
+  Program program{platform, options};
   platform.PrintLine("Loading code...");
   if (!LoadLoaderCode(platform.files(), program.failure_trap, program.loader_code)) {
     platform.PrintLine("opcode.dat not found");

@@ -1,7 +1,11 @@
 // The program: start-up, the polling main loop, the quit question and the shutdown.
 #pragma once
 
+#include <string>
+
+#include "palette/palette_table.h"
 #include "platform/platform.h"
+#include "ui/patch_rom.h"
 
 namespace chromaforger {
 
@@ -9,7 +13,14 @@ inline constexpr const char* kFarewellTitle =
     "Chromaforger v1.0 - Game Boy Color palettes for Game Boy games";
 inline constexpr const char* kFarewellLine = "Your ROMs stay patched. Happy colouring!";
 
+// What the editor starts with.
+struct StartOptions {
+  // The ROM name field's first text; afterwards it holds the last normalised name.
+  std::string rom_name{kInitialRomName};
+  PaletteTable palette_table = DefaultPaletteTable();
+};
+
 // Runs the program on `platform` and returns its exit code.
-int RunChromaforger(platform::Platform& platform);
+int RunChromaforger(platform::Platform& platform, const StartOptions& options = {});
 
 }  // namespace chromaforger

@@ -42,4 +42,15 @@ ColorWord EncodeColor(std::int16_t red, std::int16_t green, std::int16_t blue) {
          BitsToByte(std::string_view(word).substr(0, 8));
 }
 
+std::uint16_t ColorWordValue(std::uint8_t low, std::uint8_t high) {
+  return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+ColorValues DecodeColor(std::uint16_t value) {
+  const auto channel = [value](int shift) {
+    return static_cast<std::int16_t>((value >> shift) & kMaxChannelValue);
+  };
+  return {channel(0), channel(5), channel(10)};
+}
+
 }  // namespace chromaforger

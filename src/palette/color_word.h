@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "palette/palette_table.h"
+
 namespace chromaforger {
 
 // The weight of each character of an eight-character bit text, most significant first.
@@ -20,5 +22,10 @@ std::string ByteToBits(std::string_view text);
 // Up to eight "0"/"1" characters (padded in front with "0") as a one-character text.
 std::string BitsToByte(std::string_view bits);
 ColorWord EncodeColor(std::int16_t red, std::int16_t green, std::int16_t blue);
+
+// The 16-bit colour value of a word's two bytes, low byte first.
+std::uint16_t ColorWordValue(std::uint8_t low, std::uint8_t high);
+// The channels of a colour value. Bit 15 holds no colour and is ignored.
+ColorValues DecodeColor(std::uint16_t value);
 
 }  // namespace chromaforger

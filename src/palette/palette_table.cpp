@@ -19,6 +19,16 @@ void PaletteTable::Set(int palette, int color, int channel, std::int16_t value) 
   values_[Index(palette, color, channel)] = value;
 }
 
+ColorValues PaletteTable::GetColor(int palette, int color) const {
+  return {Get(palette, color, kRed), Get(palette, color, kGreen), Get(palette, color, kBlue)};
+}
+
+void PaletteTable::SetColor(int palette, int color, const ColorValues& values) {
+  Set(palette, color, kRed, values.red);
+  Set(palette, color, kGreen, values.green);
+  Set(palette, color, kBlue, values.blue);
+}
+
 void SetPaletteDefaults(PaletteTable& table) {
   constexpr std::array<std::int16_t, kColorsPerPalette> kRamp = {0, 15, 23, 31};
   for (int palette = 0; palette < kPaletteCount; ++palette) {
@@ -28,6 +38,12 @@ void SetPaletteDefaults(PaletteTable& table) {
       }
     }
   }
+}
+
+PaletteTable DefaultPaletteTable() {
+  PaletteTable table;
+  SetPaletteDefaults(table);
+  return table;
 }
 
 }  // namespace chromaforger

@@ -38,12 +38,7 @@ class DriverTest : public ::testing::Test {
                      unprivileged);
   }
   // Row r (1-25) of the text dump.
-  std::string Row(int row) {
-    const std::string text = ReadFileText(dir_.path() / "screen.txt");
-    std::size_t start = 0;
-    for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
-    return text.substr(start, text.find('\n', start) - start);
-  }
+  std::string Row(int row) { return test_support::TextDumpRow(dir_.path() / "screen.txt", row); }
   SharedTempDir dir_;
 };
 

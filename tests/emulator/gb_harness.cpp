@@ -7,6 +7,7 @@
 #include <mgba/core/config.h>
 #include <mgba/core/core.h>
 #include <mgba/core/log.h>
+#include <mgba/core/timing.h>
 #include <mgba/flags.h>
 #include <mgba/gb/core.h>
 #include <mgba/gb/interface.h>
@@ -38,6 +39,10 @@ GB* Board(mCore* core) { return static_cast<GB*>(core->board); }
 SM83Core* Cpu(mCore* core) { return static_cast<SM83Core*>(core->cpu); }
 
 constexpr int kObjPaletteFirst = 32;  // video.palette: BG words 0-31, OBJ words 32-63
+
+// The core's timing counts the Color's 8 MiHz clock: 8 ticks a machine cycle at
+// normal speed (checked: the nop at 0x0100 takes 8, the jp after it 32).
+constexpr std::uint64_t kTicksPerMachineCycle = 8;
 
 std::array<std::uint8_t, 64> AsBytes(const std::array<std::uint16_t, 32>& words) {
   std::array<std::uint8_t, 64> bytes{};
@@ -99,12 +104,18 @@ void GbHarness::RunFrames(int count) {
   }
 }
 
+std::uint64_t GbHarness::MachineCycles() const {
+  return mTimingGlobalTime(&Board(core_)->timing) / kTicksPerMachineCycle;
+}
+
 GbRegisters GbHarness::Registers() const {
   const SM83Core& cpu = *Cpu(core_);
   return {cpu.a, cpu.f.packed, cpu.bc, cpu.de, cpu.hl, cpu.sp, cpu.pc};
 }
 
 std::uint8_t GbHarness::Ly() const { return Io(GB_REG_LY); }
+
+int GbHarness::Mode() const { return Io(GB_REG_STAT) & 0x03; }
 
 std::uint8_t GbHarness::Io(std::uint8_t reg) const { return Board(core_)->memory.io[reg]; }
 

@@ -46,9 +46,12 @@ class GbHarness {
   // false when `pc` was not reached.
   bool RunUntilPc(std::uint16_t pc, int max_steps);
   void RunFrames(int count);
+  // Machine cycles run since the reset, from the core's own timing counter.
+  std::uint64_t MachineCycles() const;
 
   GbRegisters Registers() const;
   std::uint8_t Ly() const;
+  int Mode() const;  // the screen's mode as STAT shows it: 1 in the vertical blank
   std::uint8_t Io(std::uint8_t reg) const;  // the register at 0xFF00 + reg
   bool ColorMode() const;                   // false in DMG compatibility mode
   // Palette memory as the index/data registers address it: 64 bytes each.

@@ -17,6 +17,9 @@ constexpr std::size_t kSavedEntry = 0x7FCA;
 constexpr std::uint16_t kDemoEntry = 0x0150;  // the target of the demo's own entry jump
 constexpr int kMaxSteps = 200000;             // several frames of instructions
 constexpr int kSettleFrames = 5;
+// The hand-over leaves about 1030 machine cycles of the vertical blank: a game
+// that starts within 1000 starts in that blank, not a frame later.
+constexpr std::uint64_t kHandOverToEntryCycles = 1000;
 
 // The hand-over state of the Color boot ROM, with PC at the given address.
 GbRegisters HandOver(std::uint16_t pc) { return {0x11, 0x80, 0x0000, 0xFF56, 0x000D, 0xFFFE, pc}; }
@@ -104,14 +107,18 @@ TEST_P(PatchedDemoTest, HeaderAndGlobalChecksumsAreRight) {
   EXPECT_EQ(rom_[0x014E] << 8 | rom_[0x014F], GlobalChecksumOf(rom_));
 }
 
-TEST_P(PatchedDemoTest, ReachesTheGamesEntryWithTheHandOverRegisters) {
+TEST_P(PatchedDemoTest, ReachesTheGamesEntryInTheHandOversBlankWithItsRegisters) {
   GbHarness gb(folder_->Rom());
   ASSERT_EQ(gb.Registers(), HandOver(0x0100));
+  ASSERT_EQ(gb.MachineCycles(), 0u);
   const std::uint8_t lcdc = gb.Io(0x40);
   ASSERT_TRUE(gb.RunUntilPc(kLoaderEntry, kMaxSteps));
   ASSERT_TRUE(gb.RunUntilPc(kDemoEntry, kMaxSteps));
   EXPECT_EQ(gb.Registers(), HandOver(kDemoEntry));
   EXPECT_EQ(gb.Io(0x40), lcdc) << "the loader left the screen as it was";
+  // The core's own cycle counter, from the hand-over (the reset) on.
+  EXPECT_LE(gb.MachineCycles(), kHandOverToEntryCycles);
+  EXPECT_GE(gb.Ly(), 144) << "still in the hand-over's blank";
 }
 
 TEST_P(PatchedDemoTest, StartsInColourWithThePaletteBlock) {

@@ -32,15 +32,21 @@ const std::string& DriverForAnyone() {
   return path;
 }
 
-// In the child: run `driver` in `folder` with its output in two files.
-int ExecDriver(const std::string& driver, const std::filesystem::path& folder,
-               const std::vector<std::string>& arguments) {
+// In the child: run `program` in `folder` with its output in two files.
+int ExecProgram(const std::string& program, const std::filesystem::path& folder,
+                const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment) {
   if (::chdir(folder.c_str()) != 0) return 126;
   const int out = ::open("driver-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   const int err = ::open("driver-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
     return 126;
-  std::vector<std::string> words = {driver, "script.txt"};
+  for (const std::string& setting : environment) {
+    const std::size_t equals = setting.find('=');
+    if (::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1) != 0)
+      return 126;
+  }
+  std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -51,16 +57,24 @@ int ExecDriver(const std::string& driver, const std::filesystem::path& folder,
 
 }  // namespace
 
-DriverResult RunDriver(const std::filesystem::path& folder, const std::string& script,
-                       const std::vector<std::string>& arguments, bool unprivileged) {
-  std::ofstream(folder / "script.txt") << script;
-  const std::string driver = unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER;
-  const auto run = [&] { return ExecDriver(driver, folder, arguments); };
+DriverResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment, bool unprivileged) {
+  const auto run = [&] { return ExecProgram(program, folder, arguments, environment); };
   DriverResult result;
   result.exit_code = unprivileged ? RunUnprivileged(run) : RunInChild(run);
   result.output = ReadFileText(folder / "driver-stdout.txt");
   result.errors = ReadFileText(folder / "driver-stderr.txt");
   return result;
+}
+
+DriverResult RunDriver(const std::filesystem::path& folder, const std::string& script,
+                       const std::vector<std::string>& arguments, bool unprivileged) {
+  std::ofstream(folder / "script.txt") << script;
+  std::vector<std::string> words = {"script.txt"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunProgram(unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER, folder, words,
+                    {}, unprivileged);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
@@ -77,6 +91,13 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
 std::string ReadFileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string TextDumpRow(const std::filesystem::path& dump, int row) {
+  const std::string text = ReadFileText(dump);
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
+  return text.substr(start, text.find('\n', start) - start);
 }
 
 std::uint32_t RgbImage::At(int x, int y) const {

@@ -4,8 +4,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/chromaforger.h"
+#include "app/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/screen_image.h"
 
@@ -16,26 +18,42 @@ using chromaforger::platform::HeadlessPlatform;
 constexpr int kUsageExit = 2;
 constexpr int kStalledExit = 3;
 
+constexpr chromaforger::ProgramUsage kUsage = {
+    "chromaforger-script",
+    "chromaforger-script SCRIPT [--png FILE] [--text FILE] [--help] [--version] [GAME.GB]",
+    "Runs the editor with the keys and pointer readings of SCRIPT.\n"
+    "  --png FILE   write the screen as a PNG at the end\n"
+    "  --text FILE  write the text grid as UTF-8 text at the end\n\n"};
+
 struct Options {
   std::string script;
   std::optional<std::string> png;
   std::optional<std::string> text;
+  // The editor's own arguments.
+  std::vector<std::string> editor;
 };
 
+// The driver's own options; the first other word is the script, and the rest
+// belong to the editor.
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--png" || arg == "--text") && i + 1 < argc) {
+    if (arg == "--png" || arg == "--text") {
+      if (i + 1 == argc) return std::nullopt;
       (arg == "--png" ? options.png : options.text) = argv[++i];
-    } else if (options.script.empty() && !arg.starts_with("--")) {
+    } else if (options.script.empty() && !arg.starts_with("-")) {
       options.script = arg;
     } else {
-      return std::nullopt;
+      options.editor.push_back(arg);
     }
   }
-  if (options.script.empty()) return std::nullopt;
   return options;
+}
+
+int UsageError() {
+  std::cerr << "usage: " << kUsage.synopsis << "\n";
+  return kUsageExit;
 }
 
 bool WriteOutputs(const Options& options, const chromaforger::platform::Screen& screen) {
@@ -59,10 +77,10 @@ bool WriteOutputs(const Options& options, const chromaforger::platform::Screen& 
 
 int main(int argc, char** argv) {
   const auto options = ParseOptions(argc, argv);
-  if (!options) {
-    std::cerr << "usage: chromaforger-script SCRIPT [--png FILE] [--text FILE]\n";
-    return kUsageExit;
-  }
+  if (!options) return UsageError();
+  const auto start = chromaforger::ReadCommandLine(options->editor, kUsage, std::cout, std::cerr);
+  if (const int* exit_code = std::get_if<int>(&start)) return *exit_code;
+  if (options->script.empty()) return UsageError();
   std::ifstream script_file(options->script);
   if (!script_file) {
     std::cerr << "chromaforger-script: cannot read " << options->script << "\n";
@@ -78,7 +96,8 @@ int main(int argc, char** argv) {
   HeadlessPlatform platform(files, std::get<0>(std::move(parsed)), std::cout);
   int exit_code = 0;
   try {
-    exit_code = chromaforger::RunChromaforger(platform);
+    exit_code =
+        chromaforger::RunChromaforger(platform, std::get<chromaforger::StartOptions>(start));
   } catch (const chromaforger::platform::ScriptFinished&) {
     exit_code = 0;
   } catch (const chromaforger::platform::ScriptStalled& stalled) {

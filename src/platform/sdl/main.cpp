@@ -1,11 +1,21 @@
 // chromaforger: the editor on the desktop, in a window of its own.
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include "app/chromaforger.h"
+#include "app/command_line.h"
 #include "platform/files.h"
 #include "platform/sdl/sdl_platform.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // The command line is read before the window opens.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto start =
+      chromaforger::ReadCommandLine(arguments, chromaforger::kEditorUsage, std::cout, std::cerr);
+  if (const int* exit_code = std::get_if<int>(&start)) return *exit_code;
   chromaforger::platform::IgnoreFileSizeSignal();
   chromaforger::platform::HostFileSystem files;
   chromaforger::platform::SdlPlatform platform(files);
-  return chromaforger::RunChromaforger(platform);
+  return chromaforger::RunChromaforger(platform, std::get<chromaforger::StartOptions>(start));
 }

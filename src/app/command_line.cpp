@@ -1,0 +1,93 @@
+#include "app/command_line.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/files.h"
+#include "rom/rom_argument.h"
+#include "rom/rom_palettes.h"
+#include "ui/read_field.h"
+
+namespace chromaforger {
+namespace {
+
+constexpr std::string_view kEditorHelp =
+    "The Game Boy Color palette editor: P patches a Game Boy ROM with its palettes.\n"
+    "It runs in the current folder, which holds opcode.dat.\n"
+    "\n"
+    "  GAME.GB    start with this ROM's palettes when it was patched before, and\n"
+    "             with its name in the ROM name field\n"
+    "  --help     show this help and end\n"
+    "  --version  show the version and end\n";
+
+// Why the ROM name field cannot start with `path`, if it cannot: the field holds
+// 80 characters, and P, Enter resolves the typed name as on a PC.
+std::optional<std::string> NameFieldRefusal(const std::string& path) {
+  if (path.size() > static_cast<std::size_t>(kFieldMaxLength)) {
+    return "longer than the " + std::to_string(kFieldMaxLength) +
+           " characters of the ROM name field";
+  }
+  const std::string typed = NormaliseRomName(path);
+  const auto resolved = platform::ResolvePcName(typed);
+  std::error_code error;
+  if (!resolved || !std::filesystem::equivalent(*resolved, path, error)) {
+    return "P would take this name for " + typed + ", which is not this file";
+  }
+  return std::nullopt;
+}
+
+int CommandLineError(const ProgramUsage& program, std::ostream& err, const std::string& message) {
+  err << program.name << ": " << message << "\nusage: " << program.synopsis << "\n";
+  return kCommandLineExit;
+}
+
+}  // namespace
+
+std::variant<RomStart, std::string> StartWithRom(const std::string& path) {
+  auto rom = ReadRomArgument(path);
+  if (auto* error = std::get_if<std::string>(&rom)) return std::move(*error);
+  RomStart start;
+  if (auto palettes = PatchedPalettes(std::get<std::vector<std::uint8_t>>(rom))) {
+    start.options.palette_table = *palettes;
+  }
+  if (const auto refusal = NameFieldRefusal(path)) {
+    start.note =
+        path + ": " + *refusal + "; the ROM name field starts with " + std::string(kInitialRomName);
+  } else {
+    start.options.rom_name = path;
+  }
+  return start;
+}
+
+std::variant<StartOptions, int> ReadCommandLine(std::span<const std::string> arguments,
+                                                const ProgramUsage& program, std::ostream& out,
+                                                std::ostream& err) {
+  std::optional<std::string> rom;
+  for (const std::string& argument : arguments) {
+    if (argument == "--help") {
+      out << "usage: " << program.synopsis << "\n" << program.own_options << kEditorHelp;
+      return 0;
+    }
+    if (argument == "--version") {
+      out << kFarewellTitle << "\n";
+      return 0;
+    }
+    if (argument.starts_with("-"))
+      return CommandLineError(program, err, "unknown option " + argument);
+    if (rom)
+      return CommandLineError(program, err, "one ROM at most, not " + *rom + " and " + argument);
+    rom = argument;
+  }
+  if (!rom) return StartOptions{};
+  auto start = StartWithRom(*rom);
+  if (auto* error = std::get_if<std::string>(&start)) {
+    err << program.name << ": " << *error << "\n";
+    return kCommandLineExit;
+  }
+  const RomStart& rom_start = std::get<RomStart>(start);
+  if (rom_start.note) err << program.name << ": " << *rom_start.note << "\n";
+  return rom_start.options;
+}
+
+}  // namespace chromaforger
