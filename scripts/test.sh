@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the formatting, builds with warnings as errors,
 # runs every test, then does the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; last, builds the browser edition and tests its page
+# in Chromium, from a server of its own on 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,3 +16,7 @@ for preset in develop sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== browser edition build"
+bash scripts/build-web.sh
+echo "== browser tests"
+node --test tests/browser/*.test.mjs
