@@ -7,8 +7,8 @@
 //   ready    a promise that settles when the editor has drawn its first frame
 //            (it fails when the program ends before that);
 //   ended    a promise of the exit code, settled when the program ends;
-//   saved()  a promise that settles when every write queued so far has reached
-//            IndexedDB;
+//   saved()  a promise that settles when every change to the folder made so far
+//            has reached IndexedDB;
 //   idle()   a promise that settles when the program waits for input with every
 //            event taken, or has ended;
 //   firstFrameTime, lastFrameTime: performance.now() at those frames.
@@ -30,8 +30,11 @@
 
   // The run on show: its Emscripten module, and whether it waits for input.
   let run = null;
-  // Every write to IndexedDB, in order.
+  // The page's own changes to the folder, in order.
   let writes = Promise.resolve();
+  // Every store of the folder in IndexedDB under way: the page's, and the
+  // program's, whose flush of a file stores the folder before it returns.
+  const stores = new Set();
   let idleWaiters = [];
 
   function deferred() {
@@ -47,11 +50,36 @@
     notice.textContent = text;
   }
 
-  // Runs `task` after every write queued before it; saved() waits for the last one.
+  // Runs `task` after every change queued before it.
   function queueWrite(task) {
     const done = writes.then(task);
     writes = done.catch((error) => say(`The folder could not be stored in this browser: ${error}`));
     return done;
+  }
+
+  // Follows every store of the folder, so that saved() can wait for it and the
+  // list shows what was stored.
+  function watchStores(module) {
+    const idbfs = module.FS.filesystems.IDBFS;
+    const sync = idbfs.syncfs;
+    idbfs.syncfs = (mount, fromBrowser, callback) => {
+      let stored;
+      const store = new Promise((resolve) => {
+        stored = resolve;
+      });
+      stores.add(store);
+      sync.call(idbfs, mount, fromBrowser, (error) => {
+        stores.delete(store);
+        stored();
+        callback(error);
+        if (!fromBrowser) listFiles();
+      });
+    };
+  }
+
+  async function saved() {
+    await writes;
+    while (stores.size > 0) await Promise.all(stores);
   }
 
   function syncFolder(module, fromBrowser) {
@@ -125,15 +153,23 @@
     queueWrite(() => syncFolder(module, false));
   }
 
+  // Without IndexedDB the folder lives in memory, so that flushes still succeed.
+  function keepInMemory(module, error) {
+    module.FS.unmount(kFolder);
+    module.FS.mount(module.FS.filesystems.MEMFS, {}, kFolder);
+    say(`This browser keeps no files for the page (${error}); they last until the page closes.`);
+  }
+
   // Before the program starts: the folder from IndexedDB at /work, its current folder.
   function mountFolder(module) {
     const FS = module.FS;
+    watchStores(module);
     FS.mkdir(kFolder);
     FS.mount(FS.filesystems.IDBFS, {}, kFolder);
     module.addRunDependency("working folder");
-    writes
+    saved()
       .then(() => syncFolder(module, true))
-      .catch((error) => say(`This browser keeps no files for the page (${error}); they last until it closes.`))
+      .catch((error) => keepInMemory(module, error))
       .then(() => fillNewFolder(module))
       .catch((error) => say(`The bundled files could not be fetched: ${error}`))
       .then(() => {
@@ -173,8 +209,9 @@
         storeUpload(module, name, new Uint8Array(await file.arrayBuffer()));
       }
       say(renamed.length > 0 ? `Stored ${renamed.join(", ")}: the editor's name field takes letters, digits and . _ ~ only.` : "");
+      listFiles();
       await syncFolder(module, false);
-    }).finally(listFiles);
+    });
   });
 
   function releaseIdle() {
@@ -210,9 +247,6 @@
         window.chromaforger.firstFrameTime = window.chromaforger.lastFrameTime;
         ready.resolve();
       },
-      onFilesFlushed: () => {
-        queueWrite(() => syncFolder(current.module, false)).finally(listFiles);
-      },
       onWaiting: (waiting) => {
         current.waiting = waiting;
         if (waiting) releaseIdle();
@@ -241,7 +275,7 @@
     ended: null,
     firstFrameTime: null,
     lastFrameTime: null,
-    saved: () => writes.then(() => undefined),
+    saved,
     idle: () =>
       new Promise((resolve) => {
         if (!run || run.over || run.waiting) resolve();

@@ -43,7 +43,7 @@ class MemoryHandle final : public platform::File {
     file_.bytes.resize(length);
     return true;
   }
-  bool Flush() override { return !files_.flushes_fail; }
+  bool Flush() override { return true; }
 
  private:
   bool Faulty() {

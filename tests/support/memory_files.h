@@ -37,8 +37,6 @@ class MemoryFileSystem final : public platform::FileSystem {
   // and so does every later one when `writes_keep_failing` is set.
   std::optional<int> failing_write;
   bool writes_keep_failing = false;
-  // Every flush fails, as when the storage device cannot be reached.
-  bool flushes_fail = false;
   // The file cannot grow beyond this many bytes, as on a full disk.
   std::optional<std::size_t> size_limit;
   // Runs right before an open for update, e.g. to swap the file under the program.

@@ -118,7 +118,6 @@ EM_JS(void, WriteConsoleInBrowser, (const char* text, int length),
       { Module["onConsole"](UTF8ToString(text, length)); });
 
 EM_JS(void, FrameShownInBrowser, (bool first), { Module["onFrame"](first); });
-EM_JS(void, FilesFlushedInBrowser, (), { Module["onFilesFlushed"](); });
 EM_JS(void, ProgramEndedInBrowser, (int exit_code), { Module["onProgramEnd"](exit_code); });
 
 }  // namespace
@@ -158,7 +157,6 @@ void WriteConsole(std::string_view text) {
   WriteConsoleInBrowser(text.data(), static_cast<int>(text.size()));
 }
 void FrameShown(bool first) { FrameShownInBrowser(first); }
-void FilesFlushed() { FilesFlushedInBrowser(); }
 void ProgramEnded(int exit_code) { ProgramEndedInBrowser(exit_code); }
 
 }  // namespace chromaforger::platform::page

@@ -1,6 +1,6 @@
 // What the web backend asks of the page, in JavaScript run by the browser: the
 // canvas and its pointer, the wait for the next event, and the page's handlers
-// for the console, the frames, the files and the program's end.
+// for the console, the frames and the program's end.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +57,6 @@ void ToggleFullscreen();
 // The page's handlers.
 void WriteConsole(std::string_view text);
 void FrameShown(bool first);
-void FilesFlushed();
 void ProgramEnded(int exit_code);
 
 }  // namespace chromaforger::platform::page

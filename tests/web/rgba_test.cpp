@@ -1,5 +1,4 @@
-// The pictures the backend hands to the canvas, and the working folder's report
-// of completed flushes, after which the page stores the folder.
+// The pictures the backend hands to the canvas.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,8 +8,6 @@
 #include "platform/pointer_arrow.h"
 #include "platform/screen.h"
 #include "platform/web/rgba.h"
-#include "platform/web/saved_files.h"
-#include "support/memory_files.h"
 
 namespace chromaforger::platform {
 namespace {
@@ -54,31 +51,6 @@ TEST(ArrowRgbaTest, IsTheArrowInWhiteAndBlackOnClearAtEveryScreenPixelsSize) {
   EXPECT_GT(opaque, 0);
   EXPECT_EQ(PixelAt(rgba, arrow.width, 0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
   EXPECT_EQ(PixelAt(rgba, arrow.width, 2, 3), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
-}
-
-TEST(SavedFileSystemTest, ReportsEveryFlushThatSucceededAndPassesTheRestOn) {
-  test_support::MemoryFileSystem memory;
-  memory.Add("GAME.GB", {1, 2, 3, 4});
-  int reports = 0;
-  SavedFileSystem files(memory, [&] { ++reports; });
-
-  EXPECT_EQ(files.OpenForUpdate("nothere.gb"), nullptr);
-  auto file = files.OpenForUpdate("game.gb");
-  ASSERT_NE(file, nullptr);
-  const std::uint8_t bytes[] = {9, 8};
-  ASSERT_TRUE(file->SetPosition(1) && file->Write(bytes) && file->Resize(5));
-  EXPECT_EQ(reports, 0);
-  EXPECT_TRUE(file->Flush());
-  EXPECT_EQ(reports, 1);
-  memory.flushes_fail = true;
-  EXPECT_FALSE(file->Flush());
-  EXPECT_EQ(reports, 1);
-  EXPECT_EQ(memory.Bytes("GAME.GB"), (std::vector<std::uint8_t>{1, 9, 8, 4, 0}));
-  EXPECT_EQ(file->Size(), 5u);
-
-  auto input = files.OpenForInput("GAME.GB");
-  ASSERT_NE(input, nullptr);
-  EXPECT_FALSE(input->writable());
 }
 
 }  // namespace
