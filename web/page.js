@@ -107,7 +107,9 @@
     label.textContent = name;
     const bytes = document.createElement("span");
     bytes.className = "size";
-    bytes.textContent = `${size.toLocaleString("en")} bytes`;
+    // Grouped by hand: the first toLocaleString loads locale data, which costs
+    // the first frame some 30 ms.
+    bytes.textContent = `${String(size).replace(/\B(?=(\d{3})+$)/g, ",")} bytes`;
     const button = document.createElement("button");
     button.type = "button";
     button.className = "download";
@@ -139,41 +141,54 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  // A first visit gets the loader code and the demo game.
+  // A first visit gets the loader code and the demo game, asked for at once so
+  // that they are there as soon as the folder is known to be new.
+  const bundled = Promise.all(
+    kBundledFiles.map(async (name) => {
+      const response = await fetch(name);
+      if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
+      return new Uint8Array(await response.arrayBuffer());
+    }),
+  );
+  bundled.catch(() => {});
+
   async function fillNewFolder(module) {
     if (folderFiles(module).length > 0) return;
-    const contents = await Promise.all(
-      kBundledFiles.map(async (name) => {
-        const response = await fetch(name);
-        if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
-        return new Uint8Array(await response.arrayBuffer());
-      }),
-    );
+    const contents = await bundled;
     kBundledFiles.forEach((name, i) => module.FS.writeFile(pathOf(name), contents[i]));
     queueWrite(() => syncFolder(module, false));
   }
 
-  // Without IndexedDB the folder lives in memory, so that flushes still succeed.
-  function keepInMemory(module, error) {
-    module.FS.unmount(kFolder);
-    module.FS.mount(module.FS.filesystems.MEMFS, {}, kFolder);
-    say(`This browser keeps no files for the page (${error}); they last until the page closes.`);
+  // The folder from IndexedDB; where the browser keeps none, in memory, so that
+  // the editor still patches.
+  async function openFolder(module) {
+    const FS = module.FS;
+    let reason = "it has no IndexedDB";
+    if (typeof indexedDB !== "undefined" && indexedDB) {
+      FS.mount(FS.filesystems.IDBFS, {}, kFolder);
+      try {
+        await saved();
+        await syncFolder(module, true);
+        return;
+      } catch (error) {
+        FS.unmount(kFolder);
+        reason = String(error);
+      }
+    }
+    FS.mount(FS.filesystems.MEMFS, {}, kFolder);
+    say(`This browser keeps no files for the page (${reason}): they last until the page closes.`);
   }
 
-  // Before the program starts: the folder from IndexedDB at /work, its current folder.
+  // Before the program starts: the folder at /work, its current folder.
   function mountFolder(module) {
-    const FS = module.FS;
     watchStores(module);
-    FS.mkdir(kFolder);
-    FS.mount(FS.filesystems.IDBFS, {}, kFolder);
+    module.FS.mkdir(kFolder);
     module.addRunDependency("working folder");
-    saved()
-      .then(() => syncFolder(module, true))
-      .catch((error) => keepInMemory(module, error))
+    openFolder(module)
       .then(() => fillNewFolder(module))
       .catch((error) => say(`The bundled files could not be fetched: ${error}`))
       .then(() => {
-        FS.chdir(kFolder);
+        module.FS.chdir(kFolder);
         listFiles();
         module.removeRunDependency("working folder");
       });

@@ -70,6 +70,9 @@ async function keyToFrame(session) {
 // The main thread's task time over some seconds with the editor waiting for input.
 async function idleTime(session) {
   const editor = await EditorPage.open(session);
+  // The start-up's last work (the new folder's store, the first paints) is over.
+  await editor.saved();
+  await new Promise((done) => setTimeout(done, 1000));
   const cdp = await editor.context.newCDPSession(editor.page);
   await cdp.send("Performance.enable");
   const taskTime = async () => {
@@ -84,28 +87,26 @@ async function idleTime(session) {
   await editor.close();
 }
 
-// From the Enter that ends the ROM name to the frame after the patch, and until
-// the patched ROM is stored in IndexedDB.
+// From the Enter that ends the ROM name to the frame after the patch. The patch's
+// flush stores the ROM in IndexedDB before it returns; a browser without
+// IndexedDB gives the patch alone.
 async function bigPatch(session) {
   const rom = patternRom(8 * 1024 * 1024);
-  const patches = [];
-  const stores = [];
-  for (let i = 0; i < kPatchRuns; i++) {
-    const editor = await EditorPage.open(session);
-    await editor.upload({ "BIG.GB": rom });
-    await editor.page.evaluate(() => {
-      window.addEventListener("keydown", (event) => { window.keyTime = event.timeStamp; }, true);
-    });
-    await editor.play(patch("big"));
-    patches.push(await editor.page.evaluate(() => window.chromaforger.lastFrameTime - window.keyTime));
-    stores.push(await editor.page.evaluate(async () => {
-      await window.chromaforger.saved();
-      return performance.now() - window.keyTime;
-    }));
-    await editor.close();
+  for (const withoutIndexedDB of [false, true]) {
+    const times = [];
+    for (let i = 0; i < kPatchRuns; i++) {
+      const editor = await EditorPage.open(session, { withoutIndexedDB });
+      await editor.upload({ "BIG.GB": rom });
+      await editor.page.evaluate(() => {
+        window.addEventListener("keydown", (event) => { window.keyTime = event.timeStamp; }, true);
+      });
+      await editor.play(patch("big"));
+      times.push(await editor.page.evaluate(() => window.chromaforger.lastFrameTime - window.keyTime));
+      await editor.close();
+    }
+    const what = withoutIndexedDB ? "in memory" : "stored in IndexedDB by its flush";
+    console.log(`8 MiB patch in the page, ${what}, Enter to the frame after it: ${summary(times, "ms")}`);
   }
-  console.log(`8 MiB patch in the page, Enter to the frame after it: ${summary(patches, "ms")}`);
-  console.log(`8 MiB patch, Enter until stored in IndexedDB: ${summary(stores, "ms")}`);
 }
 
 const kFigures = {

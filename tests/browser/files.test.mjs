@@ -76,3 +76,17 @@ test("an upload gets a name the editor can type, and replaces a name that differ
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });
+
+test("without IndexedDB the folder lives in memory: the editor still patches, and says so", async () => {
+  const script = editColor(8, 1, [31, 0, 31]) + patch("demo");
+  const expected = await runDriver(script, await bundledFiles());
+  const editor = await EditorPage.open(session, { withoutIndexedDB: true });
+  assert.match(await editor.page.textContent("#notice"), /keeps no files for the page/);
+  await editor.play(script);
+  await editor.saved();
+  assert.ok((await editor.download("DEMO.GB")).bytes.equals(expected.files["DEMO.GB"]));
+  await editor.reload();
+  assert.ok((await editor.download("DEMO.GB")).bytes.equals((await bundledFiles())["DEMO.GB"]), "a new start");
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});

@@ -33,9 +33,13 @@ export async function openBrowser() {
 }
 
 export class EditorPage {
-  // A new page in a context of its own, so its IndexedDB starts empty.
-  static async open(session) {
+  // A new page in a context of its own, so its IndexedDB starts empty; a browser
+  // without IndexedDB when `withoutIndexedDB` is set.
+  static async open(session, { withoutIndexedDB = false } = {}) {
     const context = await session.browser.newContext({ viewport: kViewport, acceptDownloads: true });
+    if (withoutIndexedDB) {
+      await context.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    }
     const editor = new EditorPage(context, await context.newPage(), session.url);
     await editor.load();
     return editor;
