@@ -60,7 +60,8 @@ EM_JS(void, FocusCanvasInBrowser, (), {
   if (Module.chromaforgerCanvas) Module.chromaforgerCanvas.focus();
 });
 
-EM_JS(void, ShowFrameInBrowser, (const std::uint8_t* rgba, int width, int height), {
+// The frame at the screen's own size, kept for redrawing after a resize.
+EM_JS(void, KeepFrameInBrowser, (const std::uint8_t* rgba, int width, int height), {
   var frame = Module.chromaforgerFrame;
   if (!frame) {
     frame = Module.chromaforgerFrame = document.createElement("canvas");
@@ -69,13 +70,9 @@ EM_JS(void, ShowFrameInBrowser, (const std::uint8_t* rgba, int width, int height
   }
   var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   frame.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
-  var canvas = Module.chromaforgerCanvas;
-  var context = canvas.getContext("2d");
-  context.imageSmoothingEnabled = false;
-  context.drawImage(frame, 0, 0, canvas.width, canvas.height);
 });
 
-EM_JS(void, ShowFrameAgainInBrowser, (), {
+EM_JS(void, DrawFrameInBrowser, (), {
   var frame = Module.chromaforgerFrame;
   var canvas = Module.chromaforgerCanvas;
   if (!frame || !canvas) return;
@@ -145,8 +142,11 @@ void SizeCanvas(int width, int height, const CssRect& place) {
 }
 
 void FocusCanvas() { FocusCanvasInBrowser(); }
-void ShowFrame(const std::uint8_t* rgba) { ShowFrameInBrowser(rgba, kScreenWidth, kScreenHeight); }
-void ShowFrameAgain() { ShowFrameAgainInBrowser(); }
+void ShowFrame(const std::uint8_t* rgba) {
+  KeepFrameInBrowser(rgba, kScreenWidth, kScreenHeight);
+  DrawFrameInBrowser();
+}
+void ShowFrameAgain() { DrawFrameInBrowser(); }
 void ClearCanvas() { ClearCanvasInBrowser(); }
 void SetPointerImage(const std::uint8_t* rgba, int width, int height) {
   SetPointerImageInBrowser(rgba, width, height);
