@@ -26,7 +26,6 @@
   const notice = document.getElementById("notice");
   const ended = document.getElementById("ended");
   const restart = document.getElementById("restart");
-  const canvas = document.getElementById("screen");
 
   // The run on show: its Emscripten module, and whether it waits for input.
   let run = null;
@@ -280,7 +279,6 @@
       end.resolve(1);
       releaseIdle();
     });
-    canvas.focus();
   }
 
   restart.addEventListener("click", start);

@@ -138,3 +138,24 @@ test("the picture follows the page's size: the largest 4:3 that fits, centred, e
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });
+
+test("Alt+Enter shows the editor full screen and back; the program never sees it", async () => {
+  const editor = await EditorPage.open(session);
+  // An Enter would end the ROM name field.
+  await editor.play("type P\n");
+  const toggle = async () => {
+    const changed = editor.page.evaluate(
+      () => new Promise((done) => document.addEventListener("fullscreenchange", done, { once: true })),
+    );
+    await editor.page.keyboard.press("Alt+Enter");
+    await changed;
+    await editor.idle();
+    return editor.page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id);
+  };
+  assert.equal(await toggle(), "stage");
+  assert.equal(await toggle(), null);
+  assert.equal(await editor.page.evaluate(() => document.activeElement.id), "screen");
+  await assertSameScreen(editor, await runDriver("type P\n", await bundledFiles()));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
