@@ -1,4 +1,6 @@
 // The pictures the backend hands to the canvas.
+#include "platform/web/rgba.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 
 #include "platform/pointer_arrow.h"
 #include "platform/screen.h"
-#include "platform/web/rgba.h"
 
 namespace chromaforger::platform {
 namespace {
