@@ -27,7 +27,8 @@
   const ended = document.getElementById("ended");
   const restart = document.getElementById("restart");
 
-  // The run on show: its Emscripten module, and whether it waits for input.
+  // The run on show: its Emscripten module, whether its folder is read, and
+  // whether it waits for input.
   let run = null;
   // The page's own changes to the folder, in order.
   let writes = Promise.resolve();
@@ -120,7 +121,7 @@
   }
 
   function listFiles() {
-    if (!run) return;
+    if (!run || !run.folderReady) return;
     const FS = run.module.FS;
     fileList.replaceChildren(
       ...folderFiles(run.module).map((name) => fileEntry(name, FS.stat(pathOf(name)).size)),
@@ -128,6 +129,7 @@
   }
 
   function download(name) {
+    if (!run.folderReady) return;
     const bytes = run.module.FS.readFile(pathOf(name));
     const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
     const link = document.createElement("a");
@@ -179,7 +181,7 @@
   }
 
   // Before the program starts: the folder at /work, its current folder.
-  function mountFolder(module) {
+  function mountFolder(module, current) {
     watchStores(module);
     module.FS.mkdir(kFolder);
     module.addRunDependency("working folder");
@@ -188,6 +190,7 @@
       .catch((error) => say(`The bundled files could not be fetched: ${error}`))
       .then(() => {
         module.FS.chdir(kFolder);
+        current.folderReady = true;
         listFiles();
         module.removeRunDependency("working folder");
       });
@@ -213,7 +216,12 @@
   upload.addEventListener("change", () => {
     const chosen = Array.from(upload.files);
     upload.value = "";
-    if (!run || chosen.length === 0) return;
+    if (chosen.length === 0) return;
+    // Until the folder is read from IndexedDB, reading it would drop the files.
+    if (!run.folderReady) {
+      say("The folder is still being read: add the files again in a moment.");
+      return;
+    }
     const module = run.module;
     queueWrite(async () => {
       const renamed = [];
@@ -241,7 +249,7 @@
     const end = deferred();
     // Nobody need wait for it; a program that ends at once fails it.
     ready.promise.catch(() => {});
-    const current = { module: null, waiting: false, over: false };
+    const current = { module: null, folderReady: false, waiting: false, over: false };
     run = current;
     window.chromaforger.ready = ready.promise;
     window.chromaforger.ended = end.promise;
@@ -249,7 +257,7 @@
       preRun: [
         (module) => {
           current.module = module;
-          mountFolder(module);
+          mountFolder(module, current);
         },
       ],
       onConsole: (text) => {
