@@ -1,6 +1,7 @@
 #include "platform/web/web_platform.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_calls.h"
