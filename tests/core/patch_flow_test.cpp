@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "palette/palette_table.h"
-#include "rom/rom_image.h"
+#include "support/expected_patch.h"
 #include "support/memory_files.h"
 #include "support/program_run.h"
 #include "ui/patch_rom.h"
@@ -10,29 +10,17 @@ namespace chromaforger {
 namespace {
 
 using test_support::EditColorScript;
+using test_support::LoaderBytes;
 using test_support::MakeRom;
 using test_support::MemoryFileSystem;
 using test_support::PatchScript;
 using test_support::ProgramRun;
 
-std::vector<std::uint8_t> Loader() {
-  std::vector<std::uint8_t> code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
-  return code;
-}
-
 class PatchFlowTest : public ::testing::Test {
  protected:
   PatchFlowTest() {
-    files_.Add("opcode.dat", Loader());
+    files_.Add("opcode.dat", LoaderBytes());
     files_.Add("puzzle.gb", MakeRom(0x8000, 0x0150));
-  }
-  std::vector<std::uint8_t> Expected(const PaletteTable& table, std::vector<std::uint8_t> rom) {
-    LoaderCode code{};
-    const auto loader = Loader();
-    std::copy(loader.begin(), loader.end(), code.begin());
-    ApplyPatch(rom, code, GameEntryTarget(rom), BuildPaletteBlock(table));
-    return rom;
   }
   MemoryFileSystem files_;
 };
@@ -53,12 +41,13 @@ TEST(RomNameTest, UpperCasesAndAddsTheExtensionOnlyWithoutAFullStop) {
 TEST_F(PatchFlowTest, PuzzleIsPatchedWithTheEditedColours) {
   const auto original = files_.Bytes("puzzle.gb");
   ProgramRun run(files_, EditColorScript(8, 1, 31, 0, 7) + PatchScript("puzzle"));
-  PaletteTable table;
-  SetPaletteDefaults(table);
+  PaletteTable table = DefaultPaletteTable();
   table.Set(8, 1, kRed, 31);
   table.Set(8, 1, kGreen, 0);
   table.Set(8, 1, kBlue, 7);
-  EXPECT_EQ(files_.Bytes("puzzle.gb"), Expected(table, original));
+  EXPECT_EQ(files_.Bytes("puzzle.gb"),
+            test_support::ExpectedPatch(original, LoaderBytes(),
+                                        test_support::ExpectedPaletteBlock(table)));
   EXPECT_EQ(run.Row(17).substr(0, 35), "Click a color to edit it           ");
   EXPECT_EQ(run.Row(19), std::string(40, ' '));
   EXPECT_EQ(run.screen().TextColor(), 15);
@@ -121,7 +110,7 @@ TEST_F(PatchFlowTest, AFailedWriteInTheMiddleRestoresEveryByte) {
   ASSERT_GE(patch_writes, 2);
   for (int failing = 1; failing <= patch_writes; ++failing) {
     MemoryFileSystem files;
-    files.Add("opcode.dat", Loader());
+    files.Add("opcode.dat", LoaderBytes());
     files.Add("puzzle.gb", original);
     files.failing_write = failing;
     ProgramRun run(files, PatchScript("puzzle") + "type x\n");

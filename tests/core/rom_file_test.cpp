@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <numeric>
 
+#include "support/expected_patch.h"
 #include "support/memory_files.h"
 #include "support/rom_fixtures.h"
 
@@ -18,18 +18,12 @@ using test_support::PatternRom;
 using Bytes = std::vector<std::uint8_t>;
 
 PatchContent Content() {
-  PatchContent content{};
-  std::iota(content.loader_code.begin(), content.loader_code.end(), std::uint8_t{0x40});
-  PaletteTable table;
-  SetPaletteDefaults(table);
-  content.palette_block = BuildPaletteBlock(table);
-  return content;
+  return {BuildPaletteBlock(DefaultPaletteTable()),
+          test_support::LoaderFrom(test_support::LoaderBytes())};
 }
 
-Bytes Patched(Bytes rom) {
-  const PatchContent content = Content();
-  ApplyPatch(rom, content.loader_code, GameEntryTarget(rom), content.palette_block);
-  return rom;
+Bytes Patched(const Bytes& rom) {
+  return test_support::ExpectedPatch(rom, test_support::LoaderBytes());
 }
 
 struct ResultCase {

@@ -17,7 +17,7 @@
 #include "app/chromaforger.h"
 #include "desktop/x_session.h"
 #include "support/driver_run.h"
-#include "support/unprivileged.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger::test_support {
 namespace {
@@ -26,47 +26,17 @@ using namespace std::chrono_literals;
 
 constexpr const char* kProgram = CHROMAFORGER_DESKTOP_PROGRAM;
 constexpr const char* kTitle = "Chromaforger";
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-
-std::vector<std::uint8_t> LoaderBytes() {
-  std::vector<std::uint8_t> code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
-  return code;
-}
-
-std::vector<std::uint8_t> Rom() {
-  std::vector<std::uint8_t> rom(0x8000);
-  rom[0x101] = 0xC3;
-  rom[0x102] = 0x50;
-  rom[0x103] = 0x01;
-  return rom;
-}
-
 std::string Farewell() {
   return std::string("Loading code...\n") + kFarewellTitle + "\n" + kFarewellLine + "\n";
-}
-
-// The 4:3 picture inside a window of the given size.
-ScreenRect PictureIn(int width, int height) {
-  const int picture_width = std::min(width, height * 4 / 3);
-  const int picture_height = std::min(height, picture_width * 3 / 4);
-  return {(width - picture_width) / 2, (height - picture_height) / 2, picture_width,
-          picture_height};
-}
-
-// The window pixel under the centre of a screen pixel.
-int CentreOf(int index, int offset, int length, int count) {
-  return offset + static_cast<int>(std::floor((index + 0.5) * length / count));
 }
 
 class DesktopWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(display_.ok()) << "Xvfb did not start";
-    for (const SharedTempDir* dir : {&desktop_dir_, &headless_dir_}) {
-      WriteFileBytes(dir->path() / "opcode.dat", LoaderBytes());
-      WriteFileBytes(dir->path() / "test.gb", Rom());
+    for (const std::filesystem::path& folder : {desktop_dir_.path(), headless_.Path("")}) {
+      WriteFileBytes(folder / "opcode.dat", LoaderBytes());
+      WriteFileBytes(folder / "test.gb", MakeRom(0x8000));
     }
   }
 
@@ -85,41 +55,16 @@ class DesktopWindowTest : public ::testing::Test {
 
   // What the headless driver shows after the script (the steps so far).
   RgbImage Expected(const std::string& script) {
-    const DriverResult result = RunDriver(headless_dir_.path(), script, {"--png", "expected.png"});
+    const DriverResult result = headless_.Run(script);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
-    return ReadPng(headless_dir_.path() / "expected.png");
+    return headless_.Picture();
   }
 
-  // Screen pixels whose centre in the window differs from the expected picture.
-  int Mismatches(const Screenshot& shot, const RgbImage& expected) const {
-    int mismatches = 0;
-    for (int y = 0; y < kScreenHeight; ++y) {
-      const int window_y = CentreOf(y, picture_.y, picture_.height, kScreenHeight);
-      for (int x = 0; x < kScreenWidth; ++x) {
-        const int window_x = CentreOf(x, picture_.x, picture_.width, kScreenWidth);
-        if (shot.At(window_x, window_y) != expected.At(x, y)) ++mismatches;
-      }
-    }
-    return mismatches;
+  int WaitForPicture(const RgbImage& expected) const {
+    return test_support::WaitForPicture(display_, geometry_, expected);
   }
 
-  // The window shows frames as the program draws them: wait for the one expected.
-  int WaitForPicture(const RgbImage& expected) {
-    int mismatches = -1;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (mismatches != 0 && std::chrono::steady_clock::now() < end) {
-      mismatches = Mismatches(display_.Capture(geometry_), expected);
-      if (mismatches != 0) std::this_thread::sleep_for(20ms);
-    }
-    return mismatches;
-  }
-
-  void PointAt(int column, int row) {
-    display_.Xdotool("mousemove --window " + std::to_string(window_) + " " +
-                     std::to_string(CentreOf(column, picture_.x, picture_.width, kScreenWidth)) +
-                     " " +
-                     std::to_string(CentreOf(row, picture_.y, picture_.height, kScreenHeight)));
-  }
+  void PointAt(int column, int row) { test_support::PointAt(display_, window_, column, row); }
   void Click() { display_.Xdotool("click 1"); }
   void Type(const std::string& text) { display_.Xdotool("type --delay 1 '" + text + "'"); }
   void Keys(const std::string& names) { display_.Xdotool("key " + names); }
@@ -131,7 +76,7 @@ class DesktopWindowTest : public ::testing::Test {
 
   VirtualDisplay display_;
   SharedTempDir desktop_dir_;
-  SharedTempDir headless_dir_;
+  DriverFolder headless_;
   std::optional<ProgramProcess> program_;
   Window window_ = 0;
   ScreenRect geometry_;
@@ -184,7 +129,7 @@ TEST_F(DesktopWindowTest, EditsAColourPatchesTheRomAndQuitsAsAUserWould) {
   EXPECT_EQ(rom[0x102], 0x80);
   EXPECT_EQ(rom[0x103], 0x7F);
   EXPECT_EQ(rom[0x143], 0x80);
-  EXPECT_EQ(rom, ReadFileBytes(headless_dir_.path() / "test.gb")) << "same patch as headless";
+  EXPECT_EQ(rom, headless_.Read("test.gb")) << "same patch as headless";
 }
 
 // The headless driver ends at the first read after the script's last line. After

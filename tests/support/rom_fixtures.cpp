@@ -24,6 +24,12 @@ std::vector<std::uint8_t> PatternRom(std::size_t size, std::uint16_t entry) {
   return rom;
 }
 
+std::vector<std::uint8_t> LoaderBytes() {
+  std::vector<std::uint8_t> code(74);
+  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
+  return code;
+}
+
 std::uint8_t HeaderChecksumOf(const std::vector<std::uint8_t>& rom) {
   int x = 0;
   for (std::size_t a = 0x0134; a <= 0x014C; ++a) x = (x - rom.at(a) - 1) & 0xFF;
