@@ -24,14 +24,15 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // The parts between separators; empty parts (doubled or trailing separators) say nothing.
 std::vector<std::string_view> SplitParts(std::string_view name) {
   std::vector<std::string_view> parts;
   while (!name.empty()) {
-    const auto end = std::ranges::find_if(name, IsSeparator) - name.begin();
+    const auto end = std::find_if(name.begin(), name.end(), IsSeparator) - name.begin();
     if (end > 0) parts.push_back(name.substr(0, end));
     name.remove_prefix(std::min<std::size_t>(end + 1, name.size()));
   }
@@ -106,7 +107,8 @@ class HostFile final : public File {
       return ::pread(fd_, bytes.data() + done, bytes.size() - done, OffsetOf(done));
     });
     if (!got) return false;
-    std::ranges::fill(bytes.subspan(*got), std::uint8_t{0});
+    const auto rest = bytes.subspan(*got);
+    std::fill(rest.begin(), rest.end(), std::uint8_t{0});
     position_ += bytes.size();
     return true;
   }

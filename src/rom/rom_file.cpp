@@ -63,8 +63,11 @@ std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& tra
 
 std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomContents& rom) {
   const auto size = file.Size();
-  if (!trap.Step(size.has_value())) return PatchResult::kUnreadable;
-  rom.bytes.resize(*size);
+  // Where sizes are 32 bits (the browser edition) a larger file cannot be held.
+  if (!trap.Step(size.has_value() && *size <= rom.bytes.max_size())) {
+    return PatchResult::kUnreadable;
+  }
+  rom.bytes.resize(static_cast<std::size_t>(*size));
   if (!trap.Step(file.SetPosition(0)) || !trap.Step(file.Read(rom.bytes))) {
     return PatchResult::kUnreadable;
   }

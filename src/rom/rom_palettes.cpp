@@ -27,8 +27,9 @@ PaletteTable DecodePaletteBlock(const PaletteBlock& block) {
 }
 
 bool WasPatched(std::span<const std::uint8_t> rom) {
-  return rom.size() >= kPatchedAreaEnd && HasEntryJump(rom) &&
-         std::ranges::equal(rom.subspan(kEntryTargetOffset, kLoaderEntry.size()), kLoaderEntry);
+  if (rom.size() < kPatchedAreaEnd || !HasEntryJump(rom)) return false;
+  const auto entry = rom.subspan(kEntryTargetOffset, kLoaderEntry.size());
+  return std::equal(entry.begin(), entry.end(), kLoaderEntry.begin(), kLoaderEntry.end());
 }
 
 std::optional<PaletteTable> PatchedPalettes(std::span<const std::uint8_t> rom) {
