@@ -1,6 +1,8 @@
 // The program: start-up, the polling main loop, the quit question and the shutdown.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "palette/palette_table.h"
@@ -18,6 +20,9 @@ struct StartOptions {
   // The ROM name field's first text; afterwards it holds the last normalised name.
   std::string rom_name{kInitialRomName};
   PaletteTable palette_table = DefaultPaletteTable();
+  // Where the loader code is read from when the current folder holds no
+  // opcode.dat: the installed program's copy.
+  std::optional<std::filesystem::path> installed_loader_code;
 };
 
 // Runs the program on `platform` and returns its exit code.

@@ -63,7 +63,7 @@ std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& tra
   if (trap.Step(file != nullptr)) return std::nullopt;
   // The file layer opens a file for reading alone where its permissions deny
   // writing; one that can be read all the same is refused writing for another reason.
-  if (files.OpenForInput(name) != nullptr) return PatchResult::kUnwritable;
+  if (files.OpenForInput(name) != nullptr) return PatchResult::kCannotOpenForWriting;
   return PatchResult::kRomMissing;
 }
 
@@ -89,9 +89,9 @@ std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomC
   return std::nullopt;
 }
 
-std::optional<PatchResult> CheckRom(const RomContents& rom, const PatchOptions& options) {
-  if (!HasEntryJump(rom.head.bytes)) return PatchResult::kNoJump;
-  if (!options.force && PatchAreaInUse(rom.head.bytes)) return PatchResult::kAreaInUse;
+std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy) {
+  if (!HasEntryJump(rom)) return PatchResult::kNoJump;
+  if (!policy.force && PatchAreaInUse(rom)) return PatchResult::kAreaInUse;
   return std::nullopt;
 }
 
@@ -105,10 +105,10 @@ PatchResult WritePatch(platform::File& file, FailureTrap& trap, const RomContent
 }
 
 PatchResult PatchRomFile(platform::File& file, FailureTrap& trap, const PatchContent& content,
-                         const PatchOptions& options) {
+                         const PatchPolicy& policy) {
   RomContents rom;
   if (const auto refused = ReadRom(file, trap, rom)) return *refused;
-  if (const auto refused = CheckRom(rom, options)) return *refused;
+  if (const auto refused = CheckRom(rom.head.bytes, policy)) return *refused;
   return WritePatch(file, trap, rom, content);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/files.h"
@@ -15,17 +16,19 @@
 namespace chromaforger {
 
 enum class PatchResult {
-  kApplied,     // every byte written and flushed
-  kRomMissing,  // the ROM cannot be opened: gone, a folder, or not readable
-  kUnreadable,  // opened, but reading it failed
-  kNoJump,      // no jump opcode at 0x0101: nothing is written
-  kAreaInUse,   // game code or data in 0x7F00-0x7FCB, and no force: nothing is written
-  kReadOnly,    // opened for reading alone, as writing is denied: nothing is written
-  kUnwritable,  // cannot be opened for writing though readable, or a resize, write or
-                // flush failed, after which the ROM was put back
+  kApplied,               // every byte written and flushed
+  kRomMissing,            // the ROM cannot be opened: gone, a folder, or not readable
+  kUnreadable,            // opened, but reading it failed
+  kNoJump,                // no jump opcode at 0x0101: nothing is written
+  kAreaInUse,             // game code or data in 0x7F00-0x7FCB, and no force: nothing is written
+  kReadOnly,              // opened for reading alone, as writing is denied: nothing is written
+  kCannotOpenForWriting,  // readable, but opening it for writing fails for a reason
+                          // other than its permissions (a program being run, say)
+  kUnwritable,            // a resize, write or flush failed; the ROM was put back
 };
 
-struct PatchOptions {
+// What the patch may overwrite.
+struct PatchPolicy {
   // Patch even where the area holds the game's own code or data.
   bool force = false;
 };
@@ -44,8 +47,8 @@ struct RomContents {
 
 // Opens `name` for reading and writing, or for reading alone where its
 // permissions deny writing. Gives kRomMissing when it cannot be opened at all,
-// kUnwritable when it can be read but not opened for writing for another reason
-// (a program being run, say), and nothing when `file` is open.
+// kCannotOpenForWriting when it can be read but not opened for writing for
+// another reason, and nothing when `file` is open.
 std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& trap,
                                    std::string_view name, std::unique_ptr<platform::File>& file);
 
@@ -53,9 +56,10 @@ std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& tra
 // summed a chunk at a time. Gives kUnreadable when a read fails, nothing otherwise.
 std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomContents& rom);
 
-// Whether the ROM can be patched: kNoJump without an entry jump, kAreaInUse (unless
-// forced) where the patch would overwrite game code or data, nothing when it can.
-std::optional<PatchResult> CheckRom(const RomContents& rom, const PatchOptions& options);
+// Whether a ROM (its head, or a whole image) can be patched: kNoJump without an
+// entry jump, kAreaInUse (unless forced) where the patch would overwrite game code
+// or data, nothing when it can.
+std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy);
 
 // Writes the patch: the area behind the game first, the header last in one write,
 // then the flush. Should any step fail, the ROM is put back byte for byte and to
@@ -65,6 +69,6 @@ PatchResult WritePatch(platform::File& file, FailureTrap& trap, const RomContent
 
 // ReadRom, CheckRom and WritePatch in one, for callers that show nothing between them.
 PatchResult PatchRomFile(platform::File& file, FailureTrap& trap, const PatchContent& content,
-                         const PatchOptions& options);
+                         const PatchPolicy& policy);
 
 }  // namespace chromaforger

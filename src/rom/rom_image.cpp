@@ -60,7 +60,8 @@ bool PatchAreaHoldsFiller(std::span<const std::uint8_t> rom) {
                         .first(std::min(rom.size(), kPatchedAreaEnd) - kPaletteBlockOffset);
   const std::uint8_t filler = area.front();
   return (filler == 0x00 || filler == 0xFF) &&
-         std::ranges::all_of(area, [filler](std::uint8_t byte) { return byte == filler; });
+         std::all_of(area.begin(), area.end(),
+                     [filler](std::uint8_t byte) { return byte == filler; });
 }
 
 bool PatchAreaInUse(std::span<const std::uint8_t> rom) {

@@ -37,6 +37,8 @@ constexpr PatchMessage kPatchMessages[] = {
      kFailureStatus, kFailureBlanks},
     {PatchResult::kReadOnly, kFailureHeading, "Rom is read-only  (Press any key)", kFailureStatus,
      kFailureBlanks},
+    {PatchResult::kCannotOpenForWriting, kFailureHeading, "Rom can't be written  (Press any key)",
+     kFailureStatus, kFailureBlanks},
     {PatchResult::kUnwritable, kFailureHeading, "Rom can't be written  (Press any key)",
      kFailureStatus, kFailureBlanks},
 };
@@ -122,7 +124,7 @@ std::optional<PatchResult> PatchNamedRom(platform::Platform& platform, FailureTr
   if (const auto refused = OpenRom(platform.files(), trap, rom_name, file)) return *refused;
   RomContents rom;
   if (const auto refused = ReadRom(*file, trap, rom)) return *refused;
-  if (const auto refused = CheckRom(rom, PatchOptions{})) {
+  if (const auto refused = CheckRom(rom.head.bytes, PatchPolicy{})) {
     if (*refused != PatchResult::kAreaInUse) return *refused;
     if (!AskToPatchAnyway(platform)) return std::nullopt;
   }

@@ -31,7 +31,7 @@ struct ResultCase {
   Bytes rom;
   std::function<void(MemoryFileSystem&)> fault;
   PatchResult result;
-  PatchOptions options = {};
+  PatchPolicy policy = {};
 };
 
 Bytes WithoutJump() {
@@ -57,9 +57,8 @@ TEST(RomFileTest, EachRomGetsItsResultAndIsPatchedWholeOrNotAtAll) {
       {"no jump", WithoutJump(), NoFault, PatchResult::kNoJump},
       {"game code in the area", WithCodeInTheArea(), NoFault, PatchResult::kAreaInUse},
       {"game code in the area, forced", WithCodeInTheArea(), NoFault, PatchResult::kApplied,
-       PatchOptions{.force = true}},
-      {"no jump, forced", WithoutJump(), NoFault, PatchResult::kNoJump,
-       PatchOptions{.force = true}},
+       PatchPolicy{.force = true}},
+      {"no jump, forced", WithoutJump(), NoFault, PatchResult::kNoJump, PatchPolicy{.force = true}},
       {"read-only", PatternRom(0x8000),
        [](MemoryFileSystem& f) { f.Entry("rom.gb").writable = false; }, PatchResult::kReadOnly},
       {"the first write fails", PatternRom(0x8000),
@@ -77,7 +76,7 @@ TEST(RomFileTest, EachRomGetsItsResultAndIsPatchedWholeOrNotAtAll) {
     FailureTrap trap;
     std::unique_ptr<platform::File> file;
     ASSERT_EQ(OpenRom(files, trap, "rom.gb", file), std::nullopt);
-    EXPECT_EQ(PatchRomFile(*file, trap, Content(), c.options), c.result);
+    EXPECT_EQ(PatchRomFile(*file, trap, Content(), c.policy), c.result);
     const bool applied = c.result == PatchResult::kApplied;
     EXPECT_EQ(files.Bytes("rom.gb"), applied ? Patched(c.rom) : c.rom);
     // Only a failed file step counts as a failure absorbed by the trap.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #ifndef CHROMAFORGER_SCRIPT_DRIVER
 #error "CHROMAFORGER_SCRIPT_DRIVER must name the chromaforger-script binary"
@@ -15,19 +16,6 @@ namespace {
 
 constexpr const char* kStdout = "driver-stdout.txt";
 constexpr const char* kStderr = "driver-stderr.txt";
-
-// A copy of the driver that anybody may run: the build tree can lie in a folder
-// that only its owner may enter, such as root's home.
-const std::string& DriverForAnyone() {
-  static const SharedTempDir dir;
-  static const std::string path = [] {
-    const std::filesystem::path copy = dir.path() / "chromaforger-script";
-    std::filesystem::copy_file(CHROMAFORGER_SCRIPT_DRIVER, copy);
-    std::filesystem::permissions(copy, std::filesystem::perms(0755));
-    return copy.string();
-  }();
-  return path;
-}
 
 // In the child: run `program` in `folder` with its output in two files.
 int ExecProgram(const std::string& program, const std::filesystem::path& folder,
@@ -54,6 +42,19 @@ int ExecProgram(const std::string& program, const std::filesystem::path& folder,
 
 }  // namespace
 
+std::string ProgramForAnyone(const std::string& program) {
+  static const SharedTempDir dir;
+  static std::map<std::string, std::string> copies;
+  std::string& copy = copies[program];
+  if (copy.empty()) {
+    const std::filesystem::path path = dir.path() / std::filesystem::path(program).filename();
+    std::filesystem::copy_file(program, path);
+    std::filesystem::permissions(path, std::filesystem::perms(0755));
+    copy = path.string();
+  }
+  return copy;
+}
+
 DriverResult RunProgram(const std::string& program, const std::filesystem::path& folder,
                         const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment, bool unprivileged) {
@@ -70,8 +71,9 @@ DriverResult RunDriver(const std::filesystem::path& folder, const std::string& s
   std::ofstream(folder / "script.txt") << script;
   std::vector<std::string> words = {"script.txt"};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return RunProgram(unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER, folder, words,
-                    {}, unprivileged);
+  return RunProgram(
+      unprivileged ? ProgramForAnyone(CHROMAFORGER_SCRIPT_DRIVER) : CHROMAFORGER_SCRIPT_DRIVER,
+      folder, words, {}, unprivileged);
 }
 
 std::string TextDumpRow(const std::filesystem::path& dump, int row) {

@@ -21,6 +21,10 @@ struct DriverResult {
   std::string errors;  // standard error: the driver's own messages
 };
 
+// A copy of `program` that nobody may run, made once: the build tree can lie in
+// a folder that only its owner may enter, such as root's home.
+std::string ProgramForAnyone(const std::string& program);
+
 // Runs `program` in `folder` with the arguments, and with each "NAME=VALUE" of
 // `environment` set on top of the test's own. With `unprivileged`, a root test
 // runs it as nobody, for whom file modes hold; `program` must then be one that

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "platform/files.h"
 #include "platform/sdl/sdl_platform.h"
+#include "rom/loader_code.h"
 
 int main(int argc, char** argv) {
   // The command line is read before the window opens.
@@ -14,8 +15,10 @@ int main(int argc, char** argv) {
   const auto start =
       chromaforger::ReadCommandLine(arguments, chromaforger::kEditorUsage, std::cout, std::cerr);
   if (const int* exit_code = std::get_if<int>(&start)) return *exit_code;
+  auto options = std::get<chromaforger::StartOptions>(start);
+  options.installed_loader_code = chromaforger::InstalledLoaderCode();
   chromaforger::platform::IgnoreFileSizeSignal();
   chromaforger::platform::HostFileSystem files;
   chromaforger::platform::SdlPlatform platform(files);
-  return chromaforger::RunChromaforger(platform, std::get<chromaforger::StartOptions>(start));
+  return chromaforger::RunChromaforger(platform, options);
 }

@@ -1,0 +1,245 @@
+// clang-format off
+// flags.h carries the build flags of Debian's libmgba, on which the layout of struct
+// mCore depends: it must come before every other mgba header.
+#include <mgba/flags.h>
+// clang-format on
+#include "preview/game_preview.h"
+
+#include <mgba-util/vfs.h>
+#include <mgba/core/config.h>
+#include <mgba/core/core.h>
+#include <mgba/core/log.h>
+#include <mgba/gb/core.h>
+#include <mgba/gb/interface.h>
+#include <mgba/internal/gb/gb.h>
+#include <mgba/internal/gb/memory.h>
+#include <mgba/internal/gb/video.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
+#include <vector>
+
+#include "preview/lcd_colors.h"
+
+namespace chromaforger {
+namespace {
+
+static_assert(sizeof(color_t) == sizeof(std::uint32_t), "libmgba built with 32-bit colours");
+
+constexpr std::size_t kColorFlagOffset = 0x0143;
+constexpr std::uint8_t kColorFlag = 0x80;
+constexpr std::size_t kHeaderEnd = 0x0150;
+// The smallest cartridge: two banks. A shorter image is filled up as an empty bus reads.
+constexpr std::size_t kSmallestRom = 0x8000;
+constexpr std::uint8_t kEmptyBus = 0xFF;
+constexpr int kObjPaletteFirst = 32;  // video.palette: BG words 0-31, OBJ words 32-63
+
+void DropLog(mLogger*, int, mLogLevel, const char*, va_list) {}
+
+// The core logs to stdout unless it has a logger of its own.
+void SilenceLog() {
+  static mLogger silent{DropLog, nullptr};
+  mLogSetDefaultLogger(&silent);
+}
+
+GB* Board(mCore* core) { return static_cast<GB*>(core->board); }
+
+std::optional<std::string> SizeProblem(std::size_t size) {
+  if (size < kHeaderEnd) {
+    return "too short for a Game Boy ROM: " + std::to_string(size) +
+           " bytes, and the cartridge header alone ends at 0x014F";
+  }
+  if (size > GB_SIZE_CART_MAX) {
+    return "too large for a Game Boy ROM: " + std::to_string(size) + " bytes, more than 8 MiB";
+  }
+  return std::nullopt;
+}
+
+// The ROM as a Color runs it once patched: flagged for the Color.
+std::vector<std::uint8_t> ColorCopy(std::span<const std::uint8_t> rom) {
+  std::vector<std::uint8_t> copy(rom.begin(), rom.end());
+  if (copy.size() < kSmallestRom) copy.resize(kSmallestRom, kEmptyBus);
+  copy[kColorFlagOffset] = kColorFlag;
+  return copy;
+}
+
+// A colour word from the emulator's pixel, 0x00BBGGRR with 5-bit channels widened to 8.
+std::uint16_t WordOf(std::uint32_t pixel) {
+  return static_cast<std::uint16_t>((pixel >> 3 & 0x1F) | (pixel >> 11 & 0x1F) << 5 |
+                                    (pixel >> 19 & 0x1F) << 10);
+}
+
+// Calls `visit(palette, color, index)` for the colours of the eight palettes of one kind;
+// index is the colour's place in the core's table of words.
+template <typename Visit>
+void ForEachColor(Visit visit) {
+  for (int palette = 0; palette < kBgPaletteCount; ++palette) {
+    for (int color = 0; color < kColorsPerPalette; ++color) {
+      visit(palette, color, palette * kColorsPerPalette + color);
+    }
+  }
+}
+
+using ColorTable = std::array<std::uint32_t, 1 << 15>;
+
+// Every colour word's corrected colour, worked out once.
+const ColorTable& CorrectedColors() {
+  static const ColorTable table = [] {
+    ColorTable colors{};
+    for (std::size_t word = 0; word < colors.size(); ++word) {
+      colors[word] = CorrectedRgb(static_cast<std::uint16_t>(word));
+    }
+    return colors;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void GameButtons::Set(GameButton button, bool down) {
+  const auto bit = static_cast<std::uint8_t>(1u << static_cast<int>(button));
+  bits_ = static_cast<std::uint8_t>(down ? bits_ | bit : bits_ & ~bit);
+}
+
+bool GameButtons::Down(GameButton button) const {
+  return (bits_ >> static_cast<int>(button) & 1) != 0;
+}
+
+// The core with its own copy of the ROM and the picture it draws into.
+struct GamePreview::Emulator {
+  mCore* core = nullptr;
+  std::array<std::uint32_t, PreviewFrame::kWidth * PreviewFrame::kHeight> video{};
+
+  Emulator() = default;
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+  ~Emulator() {
+    if (core == nullptr) return;
+    mCoreConfigDeinit(&core->config);
+    core->deinit(core);
+  }
+
+  // The reason the core cannot take the ROM, if it cannot.
+  std::optional<std::string> Start(const std::vector<std::uint8_t>& rom) {
+    SilenceLog();
+    core = GBCoreCreate();
+    if (core == nullptr) return "the emulator cannot be created";
+    if (!core->init(core)) {
+      std::free(core);  // init failed, so deinit would reach parts that do not exist
+      core = nullptr;
+      return "the emulator cannot be created";
+    }
+    // The configuration is read on reset; the user's own is never loaded.
+    mCoreInitConfig(core, nullptr);
+    // Without a boot ROM the core sets the hand-over state itself; skipBios would apply
+    // it a second time.
+    core->opts.useBios = false;
+    core->opts.skipBios = false;
+    core->setVideoBuffer(core, reinterpret_cast<color_t*>(video.data()), PreviewFrame::kWidth);
+    // The core owns a memory file holding its own copy: nothing on disk, and no save
+    // file, which only mCoreAutoloadSave would open.
+    VFile* file = VFileMemChunk(rom.data(), rom.size());
+    if (file == nullptr) return "there is no memory for a copy of it";
+    // The core takes the file even when it fails to load it, and closes it on deinit.
+    if (!core->loadROM(core, file)) return "the emulator cannot load it";
+    Reset();
+    return std::nullopt;
+  }
+
+  void Reset() {
+    Board(core)->model = GB_MODEL_CGB;
+    core->reset(core);
+  }
+
+  // As the hardware takes a palette data write: the word into palette memory and into
+  // the renderer's colour table, which it draws from.
+  void PutWord(int index, std::uint16_t word) {
+    GBVideo& video_unit = Board(core)->video;
+    video_unit.palette[index] = word;
+    video_unit.renderer->writePalette(video_unit.renderer, index, word);
+  }
+
+  std::uint16_t Word(int index) const { return Board(core)->video.palette[index]; }
+};
+
+GamePreview::GamePreview() = default;
+GamePreview::~GamePreview() = default;
+GamePreview::GamePreview(GamePreview&&) noexcept = default;
+GamePreview& GamePreview::operator=(GamePreview&&) noexcept = default;
+
+std::optional<std::string> GamePreview::Load(std::span<const std::uint8_t> rom,
+                                             const PaletteTable& table) {
+  if (auto problem = SizeProblem(rom.size())) return problem;
+  auto emulator = std::make_unique<Emulator>();
+  if (auto problem = emulator->Start(ColorCopy(rom))) return problem;
+  emulator_ = std::move(emulator);
+  palettes_ = LoadedPalettes(table);
+  PutPalettes();
+  SetButtons(buttons_);
+  frame_ = PreviewFrame{};
+  return std::nullopt;
+}
+
+void GamePreview::SetPalettes(const PaletteTable& table) {
+  const PaletteMemory memory = LoadedPalettes(table);
+  if (memory == palettes_) return;
+  palettes_ = memory;
+  PutPalettes();
+}
+
+void GamePreview::SetButtons(GameButtons buttons) {
+  buttons_ = buttons;
+  if (emulator_ == nullptr) return;
+  // mGBA's key bits follow the joypad's order, as GameButton does.
+  emulator_->core->setKeys(emulator_->core, buttons_.Bits());
+}
+
+void GamePreview::SetColorView(ColorView view) {
+  view_ = view;
+  if (emulator_ != nullptr) ShowFrame();
+}
+
+void GamePreview::Restart() {
+  if (emulator_ == nullptr) return;
+  emulator_->Reset();
+  PutPalettes();
+}
+
+void GamePreview::RunFrame() {
+  if (emulator_ == nullptr) return;
+  emulator_->core->runFrame(emulator_->core);
+  ShowFrame();
+}
+
+PaletteMemory GamePreview::Palettes() const {
+  PaletteMemory memory;
+  if (emulator_ == nullptr) return memory;
+  ForEachColor([&](int palette, int color, int index) {
+    PutWordAt(memory.bg, palette, color, emulator_->Word(index));
+    PutWordAt(memory.obj, palette, color, emulator_->Word(kObjPaletteFirst + index));
+  });
+  return memory;
+}
+
+void GamePreview::PutPalettes() {
+  if (emulator_ == nullptr) return;
+  ForEachColor([&](int palette, int color, int index) {
+    emulator_->PutWord(index, WordAt(palettes_.bg, palette, color));
+    emulator_->PutWord(kObjPaletteFirst + index, WordAt(palettes_.obj, palette, color));
+  });
+}
+
+void GamePreview::ShowFrame() {
+  const auto& video = emulator_->video;
+  if (view_ == ColorView::kDirect) {
+    std::transform(video.begin(), video.end(), frame_.pixels.begin(),
+                   [](std::uint32_t pixel) { return DirectRgb(WordOf(pixel)); });
+    return;
+  }
+  const ColorTable& corrected = CorrectedColors();
+  std::transform(video.begin(), video.end(), frame_.pixels.begin(),
+                 [&](std::uint32_t pixel) { return corrected[WordOf(pixel)]; });
+}
+
+}  // namespace chromaforger
