@@ -5,7 +5,8 @@
 // `nop; jp 0x0150` at 0x0100 unless `withJump` is false.
 export function patternRom(size = 0x8000, { withJump = true } = {}) {
   const rom = Buffer.alloc(size);
-  for (let i = 0; i < size; i++) rom[i] = (i * 13 + (i >> 9)) & 0xff;
+  // The area the patch writes holds filler, as in a game that leaves it free.
+  for (let i = 0; i < size; i++) rom[i] = i >= 0x7f00 && i < 0x7fcc ? 0xff : (i * 13 + (i >> 9)) & 0xff;
   if (withJump) rom.set([0x00, 0xc3, 0x50, 0x01], 0x100);
   else rom.set([0x00, 0x00, 0x00, 0x00], 0x100);
   return rom;
