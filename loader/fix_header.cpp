@@ -5,9 +5,8 @@
 // With a cartridge type and ROM size code (0x0147, 0x0148) it writes them and pads
 // the file with 0xFF to 32 KiB << code. It then fills in the header checksum
 // (0x014D) and the global checksum (0x014E-0x014F), and refuses an image that
-// holds anything in the area the ROM patch writes (0x7F00-0x7FCB). The checksums
+// holds anything but filler in the area the ROM patch writes (0x7F00-0x7FCB). The checksums
 // are the program's own; the tests check them with code of their own.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -26,12 +25,6 @@ constexpr std::size_t kBankPair = 0x8000;
 constexpr std::size_t kCartType = 0x0147;
 constexpr std::size_t kRomSize = 0x0148;
 
-bool PatchAreaFree(const Bytes& rom) {
-  return std::all_of(rom.begin() + chromaforger::kPaletteBlockOffset,
-                     rom.begin() + chromaforger::kPatchedAreaEnd,
-                     [](std::uint8_t b) { return b == 0; });
-}
-
 int Fail(const std::string& message) {
   std::cerr << "fix_header: " << message << '\n';
   return EXIT_FAILURE;
@@ -48,8 +41,8 @@ int main(int argc, char** argv) {
   if (rom.size() != kBankPair) {
     return Fail(std::string("expected a 32 KiB image in ") + argv[1]);
   }
-  if (!PatchAreaFree(rom)) {
-    return Fail("0x7F00-0x7FCB must stay zero for the ROM patch");
+  if (!chromaforger::PatchAreaHoldsFiller(rom)) {
+    return Fail("0x7F00-0x7FCB must hold only filler (all 0x00 or all 0xFF) for the ROM patch");
   }
   if (argc == 5) {
     const auto size_code = std::stoul(argv[4], nullptr, 0);

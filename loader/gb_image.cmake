@@ -16,3 +16,18 @@ function(chromaforger_gb_image name source)
     COMMENT "Assembling ${name}"
     VERBATIM)
 endfunction()
+
+# chromaforger_gb_rom(NAME SOURCE ROM_NAME): a 32 KiB test game from SOURCE with its
+# header checksums set, as ${CMAKE_CURRENT_BINARY_DIR}/ROM_NAME, built by the target
+# chromaforger_NAME_rom whose ROM_FILE property names the file.
+function(chromaforger_gb_rom name source rom_name)
+  chromaforger_gb_image(${name} ${source} -s 32768)
+  set(rom ${CMAKE_CURRENT_BINARY_DIR}/${rom_name})
+  add_custom_command(
+    OUTPUT ${rom}
+    COMMAND chromaforger_fix_header ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin ${rom}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin chromaforger_fix_header
+    VERBATIM)
+  add_custom_target(chromaforger_${name}_rom ALL DEPENDS ${rom})
+  set_target_properties(chromaforger_${name}_rom PROPERTIES ROM_FILE ${rom})
+endfunction()

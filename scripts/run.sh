@@ -3,7 +3,7 @@
 # which holds opcode.dat and the demo ROM DEMO.GB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh build
 cmake --preset develop >/dev/null
 cmake --build --preset develop -j "$(nproc)"
 cd build/run

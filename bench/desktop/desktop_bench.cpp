@@ -25,7 +25,8 @@
 
 #include "desktop/x_session.h"
 #include "preview/game_preview.h"
-#include "support/driver_run.h"
+#include "support/file_bytes.h"
+#include "support/rom_fixtures.h"
 #include "support/unprivileged.h"
 
 namespace chromaforger::test_support {
@@ -72,10 +73,8 @@ class FakeKeyboard {
 };
 
 void WriteRunFolder(const std::filesystem::path& folder) {
-  WriteFileBytes(folder / "opcode.dat", std::vector<std::uint8_t>(74, 0x00));
-  std::vector<std::uint8_t> rom(0x8000);
-  rom[0x101] = 0xC3;
-  WriteFileBytes(folder / "test.gb", rom);
+  WriteFileBytes(folder / "opcode.dat", LoaderBytes());
+  WriteFileBytes(folder / "test.gb", MakeRom(0x8000));
 }
 
 // utime + stime of a process, in seconds.

@@ -106,7 +106,8 @@ int ShutDown(platform::Platform& platform) {
 int RunChromaforger(platform::Platform& platform, const StartOptions& options) {
   Program program{platform, options};
   platform.PrintLine("Loading code...");
-  if (!LoadLoaderCode(platform.files(), program.failure_trap, program.loader_code)) {
+  if (!LoadLoaderCode(platform.files(), program.failure_trap, program.loader_code,
+                      options.installed_loader_code)) {
     platform.PrintLine("opcode.dat not found");
     platform.PrintLine("Chromaforger will not work without missing file");
     platform.EndProgram(0);

@@ -1,7 +1,9 @@
 // The program: start-up, the polling main loop, the quit question and the shutdown.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "palette/palette_table.h"
@@ -23,6 +25,9 @@ struct StartOptions {
   std::string rom_path;
   // Told the palette table the editor starts with, and the table after each colour entry.
   std::function<void(const PaletteTable&)> on_palette_change;
+  // Where the loader code is read from when the current folder holds no
+  // opcode.dat: the installed program's copy.
+  std::optional<std::filesystem::path> installed_loader_code;
 };
 
 // Runs the program on `platform` and returns its exit code.

@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::string_view kEditorHelp =
     "The Game Boy Color palette editor: P patches a Game Boy ROM with its palettes.\n"
-    "It runs in the current folder, which holds opcode.dat.\n"
+    "It runs in the current folder and reads opcode.dat, the Game Boy loader code,\n"
+    "from there, else from the installed share/chromaforger.\n"
     "\n"
     "  GAME.GB    start with this ROM's palettes when it was patched before, and\n"
     "             with its name in the ROM name field\n"

@@ -24,14 +24,15 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // The parts between separators; empty parts (doubled or trailing separators) say nothing.
 std::vector<std::string_view> SplitParts(std::string_view name) {
   std::vector<std::string_view> parts;
   while (!name.empty()) {
-    const auto end = std::ranges::find_if(name, IsSeparator) - name.begin();
+    const auto end = std::find_if(name.begin(), name.end(), IsSeparator) - name.begin();
     if (end > 0) parts.push_back(name.substr(0, end));
     name.remove_prefix(std::min<std::size_t>(end + 1, name.size()));
   }
@@ -106,7 +107,8 @@ class HostFile final : public File {
       return ::pread(fd_, bytes.data() + done, bytes.size() - done, OffsetOf(done));
     });
     if (!got) return false;
-    std::ranges::fill(bytes.subspan(*got), std::uint8_t{0});
+    const auto rest = bytes.subspan(*got);
+    std::fill(rest.begin(), rest.end(), std::uint8_t{0});
     position_ += bytes.size();
     return true;
   }
@@ -187,16 +189,32 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 std::unique_ptr<File> HostFileSystem::OpenForInput(std::string_view name) {
   const auto path = ResolvePcName(name);
   if (!path) return nullptr;
-  return AdoptRegular(OpenFd(*path, O_RDONLY), false);
+  return HostPathFileSystem().OpenForInput(path->native());
 }
 
 std::unique_ptr<File> HostFileSystem::OpenForUpdate(std::string_view name) {
   const auto path = ResolvePcName(name);
   if (!path) return nullptr;
-  const int fd = OpenFd(*path, O_RDWR);
+  return HostPathFileSystem().OpenForUpdate(path->native());
+}
+
+std::unique_ptr<File> HostPathFileSystem::OpenForInput(std::string_view name) {
+  return AdoptRegular(OpenFd(fs::path(name), O_RDONLY), false);
+}
+
+std::unique_ptr<File> HostPathFileSystem::OpenForUpdate(std::string_view name) {
+  const fs::path path(name);
+  const int fd = OpenFd(path, O_RDWR);
   if (fd >= 0) return AdoptRegular(fd, true);
   if (!WriteDenied(errno)) return nullptr;
-  return AdoptRegular(OpenFd(*path, O_RDONLY), false);
+  return AdoptRegular(OpenFd(path, O_RDONLY), false);
+}
+
+std::optional<fs::path> InstalledDataFolder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return (program.parent_path() / CHROMAFORGER_DATA_FROM_BIN).lexically_normal();
 }
 
 }  // namespace chromaforger::platform

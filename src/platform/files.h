@@ -56,4 +56,17 @@ class HostFileSystem final : public FileSystem {
   std::unique_ptr<File> OpenForUpdate(std::string_view name) override;
 };
 
+// The same files, each name a host path used as it is given: for paths named on
+// a command line or found by the program, which nobody typed as on a PC.
+class HostPathFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> OpenForInput(std::string_view name) override;
+  std::unique_ptr<File> OpenForUpdate(std::string_view name) override;
+};
+
+// Where the installed program keeps its data (<prefix>/share/chromaforger beside
+// <prefix>/bin), found from the running program's own file, so any prefix works;
+// nullopt when the running program's file cannot be found.
+std::optional<std::filesystem::path> InstalledDataFolder();
+
 }  // namespace chromaforger::platform

@@ -1,8 +1,9 @@
-// A ROM named on a command line: a host path, read whole.
+// A ROM, or another file, named on a command line: a host path, read whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,8 +13,23 @@ namespace chromaforger {
 // The cartridge header ends here; a shorter file is no Game Boy ROM.
 inline constexpr std::size_t kCartridgeHeaderEnd = 0x0150;
 
+// The bytes of a file, or a message that names it and says why they are not there.
+using FileReading = std::variant<std::vector<std::uint8_t>, std::string>;
+
 // The bytes of the file at `path`, or a message that names it: no such file, not
-// a regular file, unreadable, or shorter than a cartridge header.
-std::variant<std::vector<std::uint8_t>, std::string> ReadRomArgument(const std::string& path);
+// a regular file, or unreadable.
+FileReading ReadFileArgument(const std::string& path);
+
+// As ReadFileArgument, and a file shorter than a cartridge header is refused too.
+FileReading ReadRomArgument(const std::string& path);
+
+// Why the file at `path` is no ROM, as ReadRomArgument would say, without
+// reading it; nothing when it may be one.
+std::optional<std::string> CheckRomArgument(const std::string& path);
+
+// The bytes that the open descriptor `fd` gives up to its end, such as a pipe on
+// standard input, checked as ReadRomArgument checks a file; `name` names it in
+// the messages.
+FileReading ReadRomStream(int fd, const std::string& name);
 
 }  // namespace chromaforger

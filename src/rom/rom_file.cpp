@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <iterator>
 #include <span>
+#include <vector>
 
 namespace chromaforger {
 namespace {
+
+// The bytes behind the patched area are summed this many at a time.
+constexpr std::size_t kChunkSize = 64 * 1024;
 
 // One run of bytes that the patch writes.
 struct Region {
@@ -21,31 +25,30 @@ constexpr Region kPatchRegions[] = {
     {kEntryTargetOffset, kGlobalChecksumOffset + 2 - kEntryTargetOffset},
 };
 
-bool WriteRegion(platform::File& file, FailureTrap& trap, std::span<const std::uint8_t> image,
+bool WriteRegion(platform::File& file, FailureTrap& trap, std::span<const std::uint8_t> head,
                  const Region& region) {
-  const std::size_t end = std::min(region.offset + region.length, image.size());
+  const std::size_t end = std::min(region.offset + region.length, head.size());
   if (region.offset >= end) return true;
   return trap.Step(file.SetPosition(region.offset)) &&
-         trap.Step(file.Write(image.subspan(region.offset, end - region.offset)));
+         trap.Step(file.Write(head.subspan(region.offset, end - region.offset)));
 }
 
 // Puts back every byte the patch may have touched, the header first, and the old length.
-void RestoreOriginal(platform::File& file, FailureTrap& trap,
-                     const std::vector<std::uint8_t>& original) {
+void RestoreOriginal(platform::File& file, FailureTrap& trap, const RomContents& original) {
   for (auto region = std::rbegin(kPatchRegions); region != std::rend(kPatchRegions); ++region) {
-    WriteRegion(file, trap, original, *region);
+    WriteRegion(file, trap, original.head.bytes, *region);
   }
-  trap.Step(file.Resize(original.size()));
+  trap.Step(file.Resize(original.length));
   trap.Step(file.Flush());
 }
 
-bool WriteAllOrNothing(platform::File& file, FailureTrap& trap,
-                       const std::vector<std::uint8_t>& original,
-                       const std::vector<std::uint8_t>& patched) {
+bool WriteAllOrNothing(platform::File& file, FailureTrap& trap, const RomContents& original,
+                       const std::vector<std::uint8_t>& patched_head) {
   // Lengthening first finds a full disk or a size limit before any byte changes.
-  bool written = patched.size() == original.size() || trap.Step(file.Resize(patched.size()));
+  bool written =
+      patched_head.size() <= original.length || trap.Step(file.Resize(patched_head.size()));
   for (const Region& region : kPatchRegions) {
-    written = written && WriteRegion(file, trap, patched, region);
+    written = written && WriteRegion(file, trap, patched_head, region);
   }
   written = written && trap.Step(file.Flush());
   if (!written) RestoreOriginal(file, trap, original);
@@ -57,33 +60,55 @@ bool WriteAllOrNothing(platform::File& file, FailureTrap& trap,
 std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& trap,
                                    std::string_view name, std::unique_ptr<platform::File>& file) {
   file = files.OpenForUpdate(name);
-  if (!trap.Step(file != nullptr)) return PatchResult::kRomMissing;
-  return std::nullopt;
+  if (trap.Step(file != nullptr)) return std::nullopt;
+  // The file layer opens a file for reading alone where its permissions deny
+  // writing; one that can be read all the same is refused writing for another reason.
+  if (files.OpenForInput(name) != nullptr) return PatchResult::kCannotOpenForWriting;
+  return PatchResult::kRomMissing;
 }
 
 std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomContents& rom) {
   const auto size = file.Size();
   if (!trap.Step(size.has_value())) return PatchResult::kUnreadable;
-  rom.bytes.resize(*size);
-  if (!trap.Step(file.SetPosition(0)) || !trap.Step(file.Read(rom.bytes))) {
+  rom.length = *size;
+  std::vector<std::uint8_t>& head = rom.head.bytes;
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(rom.length, kPatchedAreaEnd)));
+  if (!trap.Step(file.SetPosition(0)) || !trap.Step(file.Read(head))) {
     return PatchResult::kUnreadable;
   }
-  if (!HasEntryJump(rom.bytes)) return PatchResult::kNoJump;
+  // No more buffer than there is left to read behind the head.
+  std::vector<std::uint8_t> chunk(
+      static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, rom.length - head.size())));
+  rom.head.sum_behind = 0;
+  for (std::uint64_t at = head.size(); at < rom.length; at += chunk.size()) {
+    const auto part = std::span(chunk).first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), rom.length - at)));
+    if (!trap.Step(file.Read(part))) return PatchResult::kUnreadable;
+    rom.head.sum_behind += ByteSum(part);
+  }
+  return std::nullopt;
+}
+
+std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy) {
+  if (!HasEntryJump(rom)) return PatchResult::kNoJump;
+  if (!policy.force && PatchAreaInUse(rom)) return PatchResult::kAreaInUse;
   return std::nullopt;
 }
 
 PatchResult WritePatch(platform::File& file, FailureTrap& trap, const RomContents& rom,
                        const PatchContent& content) {
   if (!file.writable()) return PatchResult::kReadOnly;
-  std::vector<std::uint8_t> patched = rom.bytes;
-  ApplyPatch(patched, content.loader_code, GameEntryTarget(rom.bytes), content.palette_block);
-  return WriteAllOrNothing(file, trap, rom.bytes, patched) ? PatchResult::kApplied
+  RomHead patched = rom.head;
+  ApplyPatch(patched, content.loader_code, GameEntryTarget(rom.head.bytes), content.palette_block);
+  return WriteAllOrNothing(file, trap, rom, patched.bytes) ? PatchResult::kApplied
                                                            : PatchResult::kUnwritable;
 }
 
-PatchResult PatchRomFile(platform::File& file, FailureTrap& trap, const PatchContent& content) {
+PatchResult PatchRomFile(platform::File& file, FailureTrap& trap, const PatchContent& content,
+                         const PatchPolicy& policy) {
   RomContents rom;
   if (const auto refused = ReadRom(file, trap, rom)) return *refused;
+  if (const auto refused = CheckRom(rom.head.bytes, policy)) return *refused;
   return WritePatch(file, trap, rom, content);
 }
 

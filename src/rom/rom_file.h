@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "platform/files.h"
 #include "rom/failure_trap.h"
@@ -16,12 +16,21 @@
 namespace chromaforger {
 
 enum class PatchResult {
-  kApplied,     // every byte written and flushed
-  kRomMissing,  // the ROM cannot be opened: gone, a folder, or not readable
-  kUnreadable,  // opened, but reading it failed
-  kNoJump,      // no jump opcode at 0x0101: nothing is written
-  kReadOnly,    // opened for reading alone, as writing is denied: nothing is written
-  kUnwritable,  // a resize, write or flush failed; the ROM was put back
+  kApplied,               // every byte written and flushed
+  kRomMissing,            // the ROM cannot be opened: gone, a folder, or not readable
+  kUnreadable,            // opened, but reading it failed
+  kNoJump,                // no jump opcode at 0x0101: nothing is written
+  kAreaInUse,             // game code or data in 0x7F00-0x7FCB, and no force: nothing is written
+  kReadOnly,              // opened for reading alone, as writing is denied: nothing is written
+  kCannotOpenForWriting,  // readable, but opening it for writing fails for a reason
+                          // other than its permissions (a program being run, say)
+  kUnwritable,            // a resize, write or flush failed; the ROM was put back
+};
+
+// What the patch may overwrite.
+struct PatchPolicy {
+  // Patch even where the area holds the game's own code or data.
+  bool force = false;
 };
 
 // What the patch writes into a ROM besides the entry and the checksums.
@@ -30,19 +39,27 @@ struct PatchContent {
   LoaderCode loader_code;
 };
 
-// The ROM as the patch found it.
+// The ROM as the patch found it: what it keeps of the bytes, and the length.
 struct RomContents {
-  std::vector<std::uint8_t> bytes;
+  RomHead head;
+  std::uint64_t length = 0;
 };
 
-// Opens `name` for reading and writing, or for reading alone where writing is
-// denied. Gives kRomMissing when it cannot be opened, nothing when it could.
+// Opens `name` for reading and writing, or for reading alone where its
+// permissions deny writing. Gives kRomMissing when it cannot be opened at all,
+// kCannotOpenForWriting when it can be read but not opened for writing for
+// another reason, and nothing when `file` is open.
 std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& trap,
                                    std::string_view name, std::unique_ptr<platform::File>& file);
 
-// Reads the ROM and checks its entry jump. Gives kUnreadable or kNoJump when it
-// cannot be patched, nothing when it can.
+// Reads the ROM once from the start: the bytes below 0x7FCC are kept, the rest is
+// summed a chunk at a time. Gives kUnreadable when a read fails, nothing otherwise.
 std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomContents& rom);
+
+// Whether a ROM (its head, or a whole image) can be patched: kNoJump without an
+// entry jump, kAreaInUse (unless forced) where the patch would overwrite game code
+// or data, nothing when it can.
+std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy);
 
 // Writes the patch: the area behind the game first, the header last in one write,
 // then the flush. Should any step fail, the ROM is put back byte for byte and to
@@ -50,7 +67,8 @@ std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomC
 PatchResult WritePatch(platform::File& file, FailureTrap& trap, const RomContents& rom,
                        const PatchContent& content);
 
-// ReadRom and WritePatch in one, for callers that show nothing between them.
-PatchResult PatchRomFile(platform::File& file, FailureTrap& trap, const PatchContent& content);
+// ReadRom, CheckRom and WritePatch in one, for callers that show nothing between them.
+PatchResult PatchRomFile(platform::File& file, FailureTrap& trap, const PatchContent& content,
+                         const PatchPolicy& policy);
 
 }  // namespace chromaforger

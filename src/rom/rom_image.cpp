@@ -44,26 +44,45 @@ bool HasEntryJump(std::span<const std::uint8_t> rom) {
   return ByteAt(rom, kEntryOpcodeOffset) == kJumpOpcode;
 }
 
+bool JumpsToLoader(std::span<const std::uint8_t> rom) {
+  return EntryTarget{ByteAt(rom, kEntryTargetOffset), ByteAt(rom, kEntryTargetOffset + 1)} ==
+         kLoaderEntry;
+}
+
 EntryTarget GameEntryTarget(std::span<const std::uint8_t> rom) {
-  const EntryTarget jump = {ByteAt(rom, kEntryTargetOffset), ByteAt(rom, kEntryTargetOffset + 1)};
-  if (jump != kLoaderEntry) return jump;
-  return {ByteAt(rom, kSavedEntryOffset), ByteAt(rom, kSavedEntryOffset + 1)};
+  const std::size_t at = JumpsToLoader(rom) ? kSavedEntryOffset : kEntryTargetOffset;
+  return {ByteAt(rom, at), ByteAt(rom, at + 1)};
 }
 
-void ApplyPatch(std::vector<std::uint8_t>& rom, const LoaderCode& loader_code,
-                const EntryTarget& entry_target, const PaletteBlock& palette_block) {
-  if (rom.size() < kPatchedAreaEnd) rom.resize(kPatchedAreaEnd, 0x00);
-  Put(rom, kEntryTargetOffset, kLoaderEntry);
-  rom[kColorFlagOffset] = kColorFlag;
-  Put(rom, kLoaderCodeOffset, loader_code);
-  Put(rom, kSavedEntryOffset, entry_target);
-  Put(rom, kPaletteBlockOffset, palette_block);
-  SetChecksums(rom);
+bool PatchAreaHoldsFiller(std::span<const std::uint8_t> rom) {
+  if (rom.size() <= kPaletteBlockOffset) return true;
+  const auto area = rom.subspan(kPaletteBlockOffset)
+                        .first(std::min(rom.size(), kPatchedAreaEnd) - kPaletteBlockOffset);
+  const std::uint8_t filler = area.front();
+  return (filler == 0x00 || filler == 0xFF) &&
+         std::all_of(area.begin(), area.end(),
+                     [filler](std::uint8_t byte) { return byte == filler; });
 }
 
-void SetChecksums(std::vector<std::uint8_t>& rom) {
+bool PatchAreaInUse(std::span<const std::uint8_t> rom) {
+  return !JumpsToLoader(rom) && !PatchAreaHoldsFiller(rom);
+}
+
+void ApplyPatch(RomHead& rom, const LoaderCode& loader_code, const EntryTarget& entry_target,
+                const PaletteBlock& palette_block) {
+  std::vector<std::uint8_t>& bytes = rom.bytes;
+  if (bytes.size() < kPatchedAreaEnd) bytes.resize(kPatchedAreaEnd, 0x00);
+  Put(bytes, kEntryTargetOffset, kLoaderEntry);
+  bytes[kColorFlagOffset] = kColorFlag;
+  Put(bytes, kLoaderCodeOffset, loader_code);
+  Put(bytes, kSavedEntryOffset, entry_target);
+  Put(bytes, kPaletteBlockOffset, palette_block);
+  SetChecksums(bytes, rom.sum_behind);
+}
+
+void SetChecksums(std::vector<std::uint8_t>& rom, std::uint32_t sum_behind) {
   rom[kHeaderChecksumOffset] = HeaderChecksum(rom);
-  const std::uint16_t global = GlobalChecksum(rom);
+  const std::uint16_t global = GlobalChecksum(rom, sum_behind);
   rom[kGlobalChecksumOffset] = static_cast<std::uint8_t>(global >> 8);
   rom[kGlobalChecksumOffset + 1] = static_cast<std::uint8_t>(global & 0xFF);
 }
@@ -76,10 +95,14 @@ std::uint8_t HeaderChecksum(std::span<const std::uint8_t> rom) {
   return sum;
 }
 
-std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom) {
-  const std::uint32_t sum = std::accumulate(rom.begin(), rom.end(), std::uint32_t{0});
+std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom, std::uint32_t sum_behind) {
+  const std::uint32_t sum = ByteSum(rom) + sum_behind;
   return static_cast<std::uint16_t>(sum - ByteAt(rom, kGlobalChecksumOffset) -
                                     ByteAt(rom, kGlobalChecksumOffset + 1));
+}
+
+std::uint32_t ByteSum(std::span<const std::uint8_t> bytes) {
+  return std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
 }
 
 }  // namespace chromaforger

@@ -38,6 +38,15 @@ using PaletteBlock = std::array<std::uint8_t, kPaletteRecordCount * 4>;
 // A jump target as the jump instruction stores it, low byte first.
 using EntryTarget = std::array<std::uint8_t, 2>;
 
+// What the patch keeps of a ROM: its bytes up to the end of the patched area (all
+// of a shorter ROM; a whole image will do as well), and the sum of the bytes
+// behind them, which only the global checksum reads. The patch changes nothing
+// behind the area, so a ROM of any size costs the same memory.
+struct RomHead {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t sum_behind = 0;  // modulo 2^32; the checksum keeps the low 16 bits
+};
+
 // Record k = 4 * p + c holds the colour words of BG palette p and SPR palette p, colour c.
 PaletteBlock BuildPaletteBlock(const PaletteTable& table);
 
@@ -47,21 +56,36 @@ std::uint8_t ByteAt(std::span<const std::uint8_t> rom, std::size_t offset);
 // Whether the cartridge entry holds a jump to a 16-bit address.
 bool HasEntryJump(std::span<const std::uint8_t> rom);
 
+// Whether the entry jump's target is the loader at 0x7F80, which is taken to mean
+// that the ROM was patched before.
+bool JumpsToLoader(std::span<const std::uint8_t> rom);
+
 // The game's own entry target: the entry jump's, or, when the entry already
 // jumps to the loader, the one that an earlier patch saved.
 EntryTarget GameEntryTarget(std::span<const std::uint8_t> rom);
 
+// Whether the bytes of 0x7F00-0x7FCB that the ROM has hold one filler byte
+// repeated, all 0x00 or all 0xFF, as a game's unused space does.
+bool PatchAreaHoldsFiller(std::span<const std::uint8_t> rom);
+
+// Whether the patch would overwrite the game's own code or data: a ROM not
+// patched before with anything but filler in the patched area.
+bool PatchAreaInUse(std::span<const std::uint8_t> rom);
+
 // Writes the colour flag, the redirected jump, the loader code, the saved entry
 // target and the palette block, lengthening a short ROM with 0x00, and then sets
 // the header and global checksums.
-void ApplyPatch(std::vector<std::uint8_t>& rom, const LoaderCode& loader_code,
-                const EntryTarget& entry_target, const PaletteBlock& palette_block);
+void ApplyPatch(RomHead& rom, const LoaderCode& loader_code, const EntryTarget& entry_target,
+                const PaletteBlock& palette_block);
 
-// Sets the header checksum, then the global checksum over the result.
-void SetChecksums(std::vector<std::uint8_t>& rom);
+// Sets the header checksum, then the global checksum over the result and the
+// bytes behind it that sum to `sum_behind`.
+void SetChecksums(std::vector<std::uint8_t>& rom, std::uint32_t sum_behind = 0);
 
 std::uint8_t HeaderChecksum(std::span<const std::uint8_t> rom);
-// Big-endian sum of every byte but the two that hold it.
-std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom);
+// Big-endian sum of every byte but the two that hold it, `sum_behind` included.
+std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom, std::uint32_t sum_behind = 0);
+// The sum of the bytes, modulo 2^32.
+std::uint32_t ByteSum(std::span<const std::uint8_t> bytes);
 
 }  // namespace chromaforger

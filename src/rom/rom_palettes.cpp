@@ -27,8 +27,7 @@ PaletteTable DecodePaletteBlock(const PaletteBlock& block) {
 }
 
 bool WasPatched(std::span<const std::uint8_t> rom) {
-  return rom.size() >= kPatchedAreaEnd && HasEntryJump(rom) &&
-         std::ranges::equal(rom.subspan(kEntryTargetOffset, kLoaderEntry.size()), kLoaderEntry);
+  return rom.size() >= kPatchedAreaEnd && HasEntryJump(rom) && JumpsToLoader(rom);
 }
 
 std::optional<PaletteTable> PatchedPalettes(std::span<const std::uint8_t> rom) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "rom/rom_file.h"
 #include "ui/read_field.h"
@@ -11,8 +12,8 @@ namespace chromaforger {
 namespace {
 
 // What a refused or failed patch shows: a heading on the status row, the reason
-// on the prompt row, and, after a key, the status line back and the prompt row
-// blanked.
+// (or a question) on the prompt row, and, after a key, the status line back and
+// the prompt row blanked.
 struct PatchMessage {
   PatchResult result;
   const char* heading;
@@ -30,10 +31,14 @@ constexpr PatchMessage kPatchMessages[] = {
      "Rom doesn't exist  (Press any key)", "Click a color to edit it ", 35},
     {PatchResult::kNoJump, "Error:                                     ",
      "No jump at $0101  (Press any key)", "Click a color to edit it    ", 33},
+    {PatchResult::kAreaInUse, "Error: game data at $7F00-$7FCB         ", "Patch anyway? (Y/N)",
+     kFailureStatus, kFailureBlanks},
     {PatchResult::kUnreadable, kFailureHeading, "Rom can't be read  (Press any key)",
      kFailureStatus, kFailureBlanks},
     {PatchResult::kReadOnly, kFailureHeading, "Rom is read-only  (Press any key)", kFailureStatus,
      kFailureBlanks},
+    {PatchResult::kCannotOpenForWriting, kFailureHeading, "Rom can't be written  (Press any key)",
+     kFailureStatus, kFailureBlanks},
     {PatchResult::kUnwritable, kFailureHeading, "Rom can't be written  (Press any key)",
      kFailureStatus, kFailureBlanks},
 };
@@ -45,18 +50,41 @@ const PatchMessage& MessageFor(PatchResult result) {
   return kPatchMessages[0];
 }
 
-void WaitForKey(platform::Platform& platform) {
-  while (platform.ReadKey().empty()) {
-  }
+std::string WaitForKey(platform::Platform& platform) {
+  std::string key;
+  while (key.empty()) key = platform.ReadKey();
+  return key;
+}
+
+void ShowMessage(platform::Platform& platform, const PatchMessage& message) {
+  PrintLineAt(platform, kStatusRow, kColorRed, message.heading);
+  PrintLineAt(platform, kPromptRow, kColorWhite, message.detail);
+}
+
+void RestoreRows(platform::Platform& platform, const PatchMessage& message) {
+  PrintLineAt(platform, kStatusRow, kColorGrey, message.status);
+  PrintLineAt(platform, kPromptRow, kColorWhite, std::string(message.blanks, ' '));
 }
 
 void ShowFailure(platform::Platform& platform, PatchResult result) {
   const PatchMessage& message = MessageFor(result);
-  PrintLineAt(platform, kStatusRow, kColorRed, message.heading);
-  PrintLineAt(platform, kPromptRow, kColorWhite, message.detail);
+  ShowMessage(platform, message);
   WaitForKey(platform);
-  PrintLineAt(platform, kStatusRow, kColorGrey, message.status);
-  PrintLineAt(platform, kPromptRow, kColorWhite, std::string(message.blanks, ' '));
+  RestoreRows(platform, message);
+}
+
+// Asks whether to patch over what the area holds. Y (or y) clears both rows for
+// the progress line; any other key brings them back as after an error.
+bool AskToPatchAnyway(platform::Platform& platform) {
+  const PatchMessage& question = MessageFor(PatchResult::kAreaInUse);
+  ShowMessage(platform, question);
+  if (platform::UpperCase(WaitForKey(platform)) == "Y") {
+    PrintLineAt(platform, kStatusRow, kColorGrey, std::string(platform::kTextColumns, ' '));
+    PrintLineAt(platform, kPromptRow, kColorWhite, std::string(question.blanks, ' '));
+    return true;
+  }
+  RestoreRows(platform, question);
+  return false;
 }
 
 void ShowOutcome(platform::Platform& platform, PatchResult result) {
@@ -86,14 +114,20 @@ void BlankProgressOverflow(platform::Platform& platform, std::size_t length) {
   }
 }
 
-PatchResult PatchNamedRom(platform::Platform& platform, FailureTrap& trap,
-                          const std::string& rom_name, const PatchContent& content) {
+// Patches the named ROM; gives the result to show, or nothing when the user chose
+// not to patch over the game's data.
+std::optional<PatchResult> PatchNamedRom(platform::Platform& platform, FailureTrap& trap,
+                                         const std::string& rom_name, const PatchContent& content) {
   if (ProbeFile(platform.files(), trap, rom_name) != 0) return PatchResult::kRomMissing;
   // The ROM may have gone between the probe and this open.
   std::unique_ptr<platform::File> file;
   if (const auto refused = OpenRom(platform.files(), trap, rom_name, file)) return *refused;
   RomContents rom;
   if (const auto refused = ReadRom(*file, trap, rom)) return *refused;
+  if (const auto refused = CheckRom(rom.head.bytes, PatchPolicy{})) {
+    if (*refused != PatchResult::kAreaInUse) return *refused;
+    if (!AskToPatchAnyway(platform)) return std::nullopt;
+  }
   const std::string progress = "Patching " + rom_name + "...";
   PrintLineAt(platform, kStatusRow, kColorGrey, progress);
   const PatchResult result = WritePatch(*file, trap, rom, content);
@@ -113,7 +147,9 @@ void PatchRom(platform::Platform& platform, FailureTrap& trap, std::string& rom_
               const PaletteTable& table, const LoaderCode& loader_code) {
   rom_name = NormaliseRomName(AskRomName(platform, rom_name));
   const PatchContent content{BuildPaletteBlock(table), loader_code};
-  ShowOutcome(platform, PatchNamedRom(platform, trap, rom_name, content));
+  if (const auto result = PatchNamedRom(platform, trap, rom_name, content)) {
+    ShowOutcome(platform, *result);
+  }
 }
 
 }  // namespace chromaforger

@@ -2,6 +2,7 @@
 
 #include "support/memory_files.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "ui/display.h"
 #include "ui/readout.h"
 
@@ -13,7 +14,7 @@ using test_support::ProgramRun;
 
 class EditorTest : public ::testing::Test {
  protected:
-  EditorTest() { files_.Add("opcode.dat", std::vector<std::uint8_t>(74, 0x11)); }
+  EditorTest() { files_.Add("opcode.dat", test_support::LoaderBytes()); }
   MemoryFileSystem files_;
 };
 
@@ -161,14 +162,10 @@ TEST_P(ReadoutTest, ShowsNumbersAndValuesInTheirColours) {
   platform.PrintLine(std::string(40, 'x'));
   platform.PrintLine(std::string(40, 'x'));
   ShowReadout(platform, Selection{c.palette, c.color}, table);
-  const auto row = [&](int r) {
-    std::string text;
-    for (int column = 1; column <= 40; ++column)
-      text += static_cast<char>(platform.screen().CellCharacter(r, column));
-    return text;
-  };
-  EXPECT_EQ(row(14), c.row14 + std::string(40 - c.row14.size(), 'x'));
-  EXPECT_EQ(row(15), c.row15 + std::string(40 - c.row15.size(), 'x'));
+  EXPECT_EQ(test_support::TextRow(platform.screen(), 14),
+            c.row14 + std::string(40 - c.row14.size(), 'x'));
+  EXPECT_EQ(test_support::TextRow(platform.screen(), 15),
+            c.row15 + std::string(40 - c.row15.size(), 'x'));
   EXPECT_EQ(platform.screen().TextColor(), 15);
 }
 

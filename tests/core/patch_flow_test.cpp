@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "palette/palette_table.h"
-#include "rom/rom_image.h"
+#include "support/expected_patch.h"
 #include "support/memory_files.h"
 #include "support/program_run.h"
 #include "ui/patch_rom.h"
@@ -10,29 +10,18 @@ namespace chromaforger {
 namespace {
 
 using test_support::EditColorScript;
+using test_support::kEraseAll;
+using test_support::LoaderBytes;
 using test_support::MakeRom;
 using test_support::MemoryFileSystem;
 using test_support::PatchScript;
 using test_support::ProgramRun;
 
-std::vector<std::uint8_t> Loader() {
-  std::vector<std::uint8_t> code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
-  return code;
-}
-
 class PatchFlowTest : public ::testing::Test {
  protected:
   PatchFlowTest() {
-    files_.Add("opcode.dat", Loader());
+    files_.Add("opcode.dat", LoaderBytes());
     files_.Add("puzzle.gb", MakeRom(0x8000, 0x0150));
-  }
-  std::vector<std::uint8_t> Expected(const PaletteTable& table, std::vector<std::uint8_t> rom) {
-    LoaderCode code{};
-    const auto loader = Loader();
-    std::copy(loader.begin(), loader.end(), code.begin());
-    ApplyPatch(rom, code, GameEntryTarget(rom), BuildPaletteBlock(table));
-    return rom;
   }
   MemoryFileSystem files_;
 };
@@ -53,12 +42,13 @@ TEST(RomNameTest, UpperCasesAndAddsTheExtensionOnlyWithoutAFullStop) {
 TEST_F(PatchFlowTest, PuzzleIsPatchedWithTheEditedColours) {
   const auto original = files_.Bytes("puzzle.gb");
   ProgramRun run(files_, EditColorScript(8, 1, 31, 0, 7) + PatchScript("puzzle"));
-  PaletteTable table;
-  SetPaletteDefaults(table);
+  PaletteTable table = DefaultPaletteTable();
   table.Set(8, 1, kRed, 31);
   table.Set(8, 1, kGreen, 0);
   table.Set(8, 1, kBlue, 7);
-  EXPECT_EQ(files_.Bytes("puzzle.gb"), Expected(table, original));
+  EXPECT_EQ(files_.Bytes("puzzle.gb"),
+            test_support::ExpectedPatch(original, LoaderBytes(),
+                                        test_support::ExpectedPaletteBlock(table)));
   EXPECT_EQ(run.Row(17).substr(0, 35), "Click a color to edit it           ");
   EXPECT_EQ(run.Row(19), std::string(40, ' '));
   EXPECT_EQ(run.screen().TextColor(), 15);
@@ -121,7 +111,7 @@ TEST_F(PatchFlowTest, AFailedWriteInTheMiddleRestoresEveryByte) {
   ASSERT_GE(patch_writes, 2);
   for (int failing = 1; failing <= patch_writes; ++failing) {
     MemoryFileSystem files;
-    files.Add("opcode.dat", Loader());
+    files.Add("opcode.dat", LoaderBytes());
     files.Add("puzzle.gb", original);
     files.failing_write = failing;
     ProgramRun run(files, PatchScript("puzzle") + "type x\n");
@@ -165,6 +155,51 @@ TEST_F(PatchFlowTest, ARomRemovedAfterTheProbeIsReportedMissing) {
   files_.before_update_open = [this] { files_.Remove("puzzle.gb"); };
   ProgramRun run(files_, PatchScript("puzzle"));
   EXPECT_EQ(run.Row(19).substr(0, 34), "Rom doesn't exist  (Press any key)");
+}
+
+// A game with code of its own where the patch would write.
+class GameDataTest : public PatchFlowTest {
+ protected:
+  GameDataTest() {
+    rom_ = MakeRom(0x8000, 0x0150);
+    for (std::size_t at = 0x7F00; at < 0x7FC3; ++at) rom_[at] = static_cast<std::uint8_t>(at);
+    files_.Add("game.gb", rom_);
+  }
+  std::vector<std::uint8_t> rom_;
+};
+
+TEST_F(GameDataTest, TheQuestionShowsOnTheStatusAndPromptRows) {
+  ProgramRun run(files_, PatchScript("game"));
+  EXPECT_EQ(run.Row(17), "Error: game data at $7F00-$7FCB         ");
+  EXPECT_EQ(run.Row(19), "Patch anyway? (Y/N)" + std::string(21, ' '));
+  EXPECT_EQ(run.RowColors(17)[0], 4);
+  EXPECT_EQ(run.RowColors(19)[0], 15);
+  EXPECT_EQ(files_.Bytes("game.gb"), rom_);
+}
+
+TEST_F(GameDataTest, AnyKeyButYLeavesTheRomAsItWas) {
+  for (const char* answer : {"type n\n", "type x\n", "key Esc\n", "key Enter\n", "key F1\n"}) {
+    SCOPED_TRACE(answer);
+    ProgramRun run(files_, PatchScript("game", kEraseAll) + answer);
+    EXPECT_EQ(files_.Bytes("game.gb"), rom_);
+    EXPECT_EQ(run.Row(17), "Click a color to edit it" + std::string(16, ' '));
+    EXPECT_EQ(run.RowColors(17)[0], 7);
+    EXPECT_EQ(run.Row(19), std::string(40, ' '));
+    EXPECT_EQ(run.screen().TextColor(), 15);
+    EXPECT_EQ(files_.open_files, 0);
+  }
+}
+
+TEST_F(GameDataTest, YPatchesAnyway) {
+  for (const char* answer : {"type Y\n", "type y\n"}) {
+    SCOPED_TRACE(answer);
+    files_.Add("game.gb", rom_);
+    ProgramRun run(files_, PatchScript("game", kEraseAll) + answer);
+    EXPECT_EQ(files_.Bytes("game.gb"), test_support::ExpectedPatch(rom_, LoaderBytes()));
+    EXPECT_EQ(run.Row(17), "Click a color to edit it" + std::string(16, ' '));
+    EXPECT_EQ(run.Row(19), std::string(40, ' '));
+    EXPECT_EQ(run.screen().TextColor(), 15);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/chromaforger.h"
 #include "support/memory_files.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace chromaforger {
 namespace {
@@ -20,11 +21,7 @@ MemoryFileSystem FolderWithLoader() {
 
 // The first 30 cells of the status row as they stand.
 std::string StatusRow(const platform::HeadlessPlatform& platform) {
-  std::string row;
-  for (int column = 1; column <= 30; ++column) {
-    row += static_cast<char>(platform.screen().CellCharacter(17, column));
-  }
-  return row;
+  return test_support::TextRow(platform.screen(), 17).substr(0, 30);
 }
 
 const std::string kFarewell = std::string(kFarewellTitle) + "\n" + kFarewellLine + "\n";

@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "support/memory_files.h"
+#include "support/screen_text.h"
 #include "ui/color_entry.h"
 
 namespace chromaforger {
@@ -30,12 +31,9 @@ class ReadFieldTest : public ::testing::Test {
                      column, auto_enter);
   }
 
+  // The row up to its last printed cell; unprinted cells inside read as '.'.
   std::string Row(int row) const {
-    std::string text;
-    for (int column = 1; column <= 40; ++column) {
-      const int code = platform_->screen().CellCharacter(row, column);
-      text += code < 0 ? '.' : static_cast<char>(code);
-    }
+    const std::string text = test_support::TextRow(platform_->screen(), row, '.');
     return text.substr(0, text.find_last_not_of('.') + 1);
   }
 

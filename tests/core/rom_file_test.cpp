@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <numeric>
 
+#include "support/expected_patch.h"
 #include "support/memory_files.h"
 #include "support/rom_fixtures.h"
 
@@ -18,18 +18,12 @@ using test_support::PatternRom;
 using Bytes = std::vector<std::uint8_t>;
 
 PatchContent Content() {
-  PatchContent content{};
-  std::iota(content.loader_code.begin(), content.loader_code.end(), std::uint8_t{0x40});
-  PaletteTable table;
-  SetPaletteDefaults(table);
-  content.palette_block = BuildPaletteBlock(table);
-  return content;
+  return {BuildPaletteBlock(DefaultPaletteTable()),
+          test_support::LoaderFrom(test_support::LoaderBytes())};
 }
 
-Bytes Patched(Bytes rom) {
-  const PatchContent content = Content();
-  ApplyPatch(rom, content.loader_code, GameEntryTarget(rom), content.palette_block);
-  return rom;
+Bytes Patched(const Bytes& rom) {
+  return test_support::ExpectedPatch(rom, test_support::LoaderBytes());
 }
 
 struct ResultCase {
@@ -37,6 +31,7 @@ struct ResultCase {
   Bytes rom;
   std::function<void(MemoryFileSystem&)> fault;
   PatchResult result;
+  PatchPolicy policy = {};
 };
 
 Bytes WithoutJump() {
@@ -45,11 +40,25 @@ Bytes WithoutJump() {
   return rom;
 }
 
+// A game with code of its own at 0x7F40.
+Bytes WithCodeInTheArea() {
+  Bytes rom = PatternRom(0x8000);
+  rom[0x7F40] = 0xC9;
+  return rom;
+}
+
+void NoFault(MemoryFileSystem&) {}
+
 TEST(RomFileTest, EachRomGetsItsResultAndIsPatchedWholeOrNotAtAll) {
   const std::vector<ResultCase> cases = {
-      {"a good ROM", PatternRom(0x8000), [](MemoryFileSystem&) {}, PatchResult::kApplied},
-      {"a short ROM", PatternRom(0x4000), [](MemoryFileSystem&) {}, PatchResult::kApplied},
-      {"no jump", WithoutJump(), [](MemoryFileSystem&) {}, PatchResult::kNoJump},
+      {"a good ROM", PatternRom(0x8000), NoFault, PatchResult::kApplied},
+      {"a short ROM", PatternRom(0x4000), NoFault, PatchResult::kApplied},
+      {"a 1 MiB ROM", PatternRom(0x100000), NoFault, PatchResult::kApplied},
+      {"no jump", WithoutJump(), NoFault, PatchResult::kNoJump},
+      {"game code in the area", WithCodeInTheArea(), NoFault, PatchResult::kAreaInUse},
+      {"game code in the area, forced", WithCodeInTheArea(), NoFault, PatchResult::kApplied,
+       PatchPolicy{.force = true}},
+      {"no jump, forced", WithoutJump(), NoFault, PatchResult::kNoJump, PatchPolicy{.force = true}},
       {"read-only", PatternRom(0x8000),
        [](MemoryFileSystem& f) { f.Entry("rom.gb").writable = false; }, PatchResult::kReadOnly},
       {"the first write fails", PatternRom(0x8000),
@@ -67,7 +76,7 @@ TEST(RomFileTest, EachRomGetsItsResultAndIsPatchedWholeOrNotAtAll) {
     FailureTrap trap;
     std::unique_ptr<platform::File> file;
     ASSERT_EQ(OpenRom(files, trap, "rom.gb", file), std::nullopt);
-    EXPECT_EQ(PatchRomFile(*file, trap, Content()), c.result);
+    EXPECT_EQ(PatchRomFile(*file, trap, Content(), c.policy), c.result);
     const bool applied = c.result == PatchResult::kApplied;
     EXPECT_EQ(files.Bytes("rom.gb"), applied ? Patched(c.rom) : c.rom);
     // Only a failed file step counts as a failure absorbed by the trap.

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
-
 #include "palette/palette_table.h"
+#include "support/expected_patch.h"
 #include "support/rom_fixtures.h"
 
 namespace chromaforger {
@@ -12,17 +11,7 @@ namespace {
 
 using test_support::MakeRom;
 
-LoaderCode CountingLoader() {
-  LoaderCode code{};
-  std::iota(code.begin(), code.end(), std::uint8_t{1});
-  return code;
-}
-
-PaletteTable DefaultTable() {
-  PaletteTable table;
-  SetPaletteDefaults(table);
-  return table;
-}
+LoaderCode Loader() { return test_support::LoaderFrom(test_support::LoaderBytes()); }
 
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& rom, std::size_t offset,
                                 std::size_t length) {
@@ -30,24 +19,21 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& rom, std::size_
           rom.begin() + static_cast<std::ptrdiff_t>(offset + length)};
 }
 
+// The patch of a whole image, as the header tool would hold it.
 std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> rom, const PaletteTable& table) {
-  ApplyPatch(rom, CountingLoader(), GameEntryTarget(rom), BuildPaletteBlock(table));
-  return rom;
+  RomHead whole{std::move(rom)};
+  ApplyPatch(whole, Loader(), GameEntryTarget(whole.bytes), BuildPaletteBlock(table));
+  return whole.bytes;
 }
 
 TEST(PaletteBlockTest, DefaultRecordsRepeatTheGreyRampWithEqualWords) {
-  const PaletteBlock block = BuildPaletteBlock(DefaultTable());
-  const std::vector<std::uint8_t> ramp = {0x00, 0x00, 0x00, 0x00, 0xEF, 0x3D, 0xEF, 0x3D,
-                                          0xF7, 0x5E, 0xF7, 0x5E, 0xFF, 0x7F, 0xFF, 0x7F};
-  for (std::size_t group = 0; group < 8; ++group) {
-    EXPECT_EQ(
-        std::vector<std::uint8_t>(block.begin() + group * 16, block.begin() + group * 16 + 16),
-        ramp);
-  }
+  const PaletteBlock block = BuildPaletteBlock(DefaultPaletteTable());
+  EXPECT_EQ(std::vector<std::uint8_t>(block.begin(), block.end()),
+            test_support::DefaultPaletteBlock());
 }
 
 TEST(PaletteBlockTest, RecordsPairBgAndSprPalettesColourByColour) {
-  PaletteTable table = DefaultTable();
+  PaletteTable table = DefaultPaletteTable();
   table.Set(2, 1, kRed, 31);   // BG 2 colour 1 -> record 9, first word
   table.Set(13, 3, kBlue, 0);  // SPR 5 colour 3 -> record 23, second word
   const PaletteBlock block = BuildPaletteBlock(table);
@@ -65,14 +51,14 @@ TEST(RomPatchTest, WritesEveryPatchedByteAndNothingElseButTheChecksums) {
   for (std::size_t i = 0; i < rom.size(); ++i) {
     if (i < 0x100 || i > 0x103) rom[i] = static_cast<std::uint8_t>(i * 7);
   }
-  const std::vector<std::uint8_t> patched = Patched(rom, DefaultTable());
+  const std::vector<std::uint8_t> patched = Patched(rom, DefaultPaletteTable());
   ASSERT_EQ(patched.size(), rom.size());
   EXPECT_EQ(Slice(patched, 0x0101, 3), (std::vector<std::uint8_t>{0xC3, 0x80, 0x7F}));
   EXPECT_EQ(patched[0x0143], 0x80);
-  const LoaderCode loader = CountingLoader();
+  const LoaderCode loader = Loader();
   EXPECT_EQ(Slice(patched, 0x7F80, 74), std::vector<std::uint8_t>(loader.begin(), loader.end()));
   EXPECT_EQ(Slice(patched, 0x7FCA, 2), (std::vector<std::uint8_t>{0x50, 0x01}));
-  const PaletteBlock block = BuildPaletteBlock(DefaultTable());
+  const PaletteBlock block = BuildPaletteBlock(DefaultPaletteTable());
   EXPECT_EQ(Slice(patched, 0x7F00, 128), std::vector<std::uint8_t>(block.begin(), block.end()));
   for (std::size_t i = 0; i < rom.size(); ++i) {
     const bool written = (i >= 0x102 && i <= 0x103) || i == 0x143 || (i >= 0x14D && i <= 0x14F) ||
@@ -86,7 +72,7 @@ TEST(RomPatchTest, WritesEveryPatchedByteAndNothingElseButTheChecksums) {
 TEST(RomPatchTest, ChecksumsMatchTheHeaderAndTheWholeFile) {
   std::vector<std::uint8_t> rom = MakeRom(0x8000);
   EXPECT_EQ(HeaderChecksum(rom), 0xE7);  // 25 zero bytes: 0 - 25 * 1
-  const std::vector<std::uint8_t> patched = Patched(rom, DefaultTable());
+  const std::vector<std::uint8_t> patched = Patched(rom, DefaultPaletteTable());
   EXPECT_EQ(patched[0x14D], HeaderChecksum(patched));
   unsigned sum = 0;
   for (std::size_t i = 0; i < patched.size(); ++i) {
@@ -100,13 +86,13 @@ TEST(RomPatchTest, AnyOldColourFlagBecomesExactly0x80) {
   for (int flag : {0x00, 0x80, 0xC0, 0x84}) {
     std::vector<std::uint8_t> rom = MakeRom(0x8000);
     rom[0x143] = static_cast<std::uint8_t>(flag);
-    EXPECT_EQ(Patched(rom, DefaultTable())[0x143], 0x80) << flag;
+    EXPECT_EQ(Patched(rom, DefaultPaletteTable())[0x143], 0x80) << flag;
   }
 }
 
 TEST(RomPatchTest, PatchingTwiceKeepsTheGamesOwnEntryAndChangesOnlyThePalettes) {
-  const std::vector<std::uint8_t> once = Patched(MakeRom(0x8000, 0x0234), DefaultTable());
-  PaletteTable edited = DefaultTable();
+  const std::vector<std::uint8_t> once = Patched(MakeRom(0x8000, 0x0234), DefaultPaletteTable());
+  PaletteTable edited = DefaultPaletteTable();
   edited.Set(0, 2, kRed, 3);
   const std::vector<std::uint8_t> twice = Patched(once, edited);
   EXPECT_EQ(Slice(twice, 0x7FCA, 2), (std::vector<std::uint8_t>{0x34, 0x02}));
@@ -130,10 +116,59 @@ TEST(RomPatchTest, AnUnpatchedRomThatJumpsTo0x7F80TakesItsEntryFromTheSavedSlot)
 TEST(RomPatchTest, AShortRomGrowsTo0x7FCCBytesWithZerosInTheGap) {
   std::vector<std::uint8_t> rom = MakeRom(0x200);
   rom[0x1FF] = 0xAA;
-  const std::vector<std::uint8_t> patched = Patched(rom, DefaultTable());
+  const std::vector<std::uint8_t> patched = Patched(rom, DefaultPaletteTable());
   ASSERT_EQ(patched.size(), 0x7FCCu);
   EXPECT_EQ(patched[0x1FF], 0xAA);
   EXPECT_EQ(Slice(patched, 0x200, 0x7F00 - 0x200), std::vector<std::uint8_t>(0x7F00 - 0x200, 0));
+}
+
+// The patch keeps only the bytes below 0x7FCC and the sum of the rest: the ROM
+// that gives is byte for byte the one worked out on the whole image.
+TEST(RomPatchTest, TheHeadAndTheSumBehindItGiveTheWholePatchedRom) {
+  for (std::size_t size : {0x102u, 0x4000u, 0x7FCBu, 0x7FCCu, 0x8000u, 0x12345u, 0x100000u}) {
+    SCOPED_TRACE(size);
+    const std::vector<std::uint8_t> rom = test_support::PatternRom(size);
+    const auto split = std::min<std::size_t>(size, kPatchedAreaEnd);
+    RomHead head{{rom.begin(), rom.begin() + static_cast<std::ptrdiff_t>(split)},
+                 ByteSum(std::span(rom).subspan(split))};
+    ApplyPatch(head, Loader(), GameEntryTarget(head.bytes),
+               BuildPaletteBlock(DefaultPaletteTable()));
+    std::vector<std::uint8_t> patched = head.bytes;
+    patched.insert(patched.end(), rom.begin() + static_cast<std::ptrdiff_t>(split), rom.end());
+    EXPECT_EQ(patched, test_support::ExpectedPatch(rom, test_support::LoaderBytes()));
+  }
+}
+
+struct AreaCase {
+  const char* label;
+  std::size_t size;
+  std::uint16_t entry;
+  std::uint8_t fill;                                        // what the area holds
+  std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // then put here
+  bool in_use;
+};
+
+TEST(RomPatchTest, TheAreaIsInUseWhenItHoldsMoreThanOneFillerAndTheRomWasNotPatched) {
+  const std::vector<AreaCase> cases = {
+      {"all 0x00", 0x8000, 0x0150, 0x00, {}, false},
+      {"all 0xFF", 0x8000, 0x0150, 0xFF, {}, false},
+      {"all 0x01", 0x8000, 0x0150, 0x01, {}, true},
+      {"0xFF and one 0x00", 0x8000, 0x0150, 0xFF, {{0x7FCB, 0x00}}, true},
+      {"one byte of code at the end", 0x8000, 0x0150, 0x00, {{0x7FCB, 0xC9}}, true},
+      {"one byte of code at the start", 0x8000, 0x0150, 0xFF, {{0x7F00, 0x01}}, true},
+      {"data just outside", 0x8000, 0x0150, 0x00, {{0x7EFF, 0x12}, {0x7FCC, 0x34}}, false},
+      {"a ROM that ends before the area", 0x7F00, 0x0150, 0x00, {{0x7EFF, 0x12}}, false},
+      {"a ROM that ends in filler inside it", 0x7F40, 0x0150, 0xFF, {}, false},
+      {"a ROM that ends in data inside it", 0x7F40, 0x0150, 0x00, {{0x7F3F, 0x12}}, true},
+      {"patched before", 0x8000, 0x7F80, 0x00, {{0x7F00, 0x12}, {0x7FCB, 0x34}}, false},
+  };
+  for (const AreaCase& c : cases) {
+    std::vector<std::uint8_t> rom = MakeRom(c.size, c.entry);
+    for (std::size_t at = 0x7F00; at < std::min<std::size_t>(c.size, 0x7FCC); ++at)
+      rom[at] = c.fill;
+    for (const auto& [at, value] : c.bytes) rom[at] = value;
+    EXPECT_EQ(PatchAreaInUse(rom), c.in_use) << c.label;
+  }
 }
 
 TEST(RomPatchTest, EntryJumpIsReadAsTheFileGivesIt) {

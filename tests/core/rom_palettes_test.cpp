@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/expected_patch.h"
 #include "support/palette_fixtures.h"
 #include "support/rom_fixtures.h"
 
@@ -12,9 +13,9 @@ using test_support::ColorTable;
 using test_support::kColorTables;
 using test_support::PatternRom;
 
-std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> rom, const PaletteTable& table) {
-  ApplyPatch(rom, LoaderCode{}, GameEntryTarget(rom), BuildPaletteBlock(table));
-  return rom;
+// `rom` patched with `table` and an opcode.dat of zeros.
+std::vector<std::uint8_t> Patched(const std::vector<std::uint8_t>& rom, const PaletteTable& table) {
+  return test_support::ExpectedPatch(rom, {}, test_support::ExpectedPaletteBlock(table));
 }
 
 TEST(RomPalettesTest, EveryColourComesBackFromThePaletteBlock) {

@@ -3,44 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "app/chromaforger.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger::test_support {
+namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<std::uint8_t> LoaderBytes() {
-  std::vector<std::uint8_t> code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
-  return code;
-}
-
-std::vector<std::uint8_t> Rom() {
-  std::vector<std::uint8_t> rom(0x8000);
-  rom[0x101] = 0xC3;
-  rom[0x102] = 0x50;
-  rom[0x103] = 0x01;
-  return rom;
-}
-
-std::string Farewell() {
-  return std::string("Loading code...\n") + kFarewellTitle + "\n" + kFarewellLine + "\n";
-}
-
-ScreenRect PictureIn(int width, int height, int aspect_width, int aspect_height) {
-  const int picture_width = std::min(width, height * aspect_width / aspect_height);
-  const int picture_height = std::min(height, picture_width * aspect_height / aspect_width);
-  return {(width - picture_width) / 2, (height - picture_height) / 2, picture_width,
-          picture_height};
-}
-
-int CentreOf(int index, int offset, int length, int count) {
-  return offset + static_cast<int>(std::floor((index + 0.5) * length / count));
-}
-
-namespace {
 
 // Rows (or columns) of the window: returns how many are blended.
 int ExpectCrispLines(int offset, int length, int count,
@@ -63,6 +33,10 @@ int ExpectCrispLines(int offset, int length, int count,
 }
 
 }  // namespace
+
+std::string Farewell() {
+  return std::string("Loading code...\n") + kFarewellTitle + "\n" + kFarewellLine + "\n";
+}
 
 void ExpectCrispPicture(const Screenshot& shot, const ScreenRect& picture, int width, int height,
                         const std::function<std::uint32_t(int x, int y)>& expected) {
@@ -100,9 +74,9 @@ void ExpectCrispPicture(const Screenshot& shot, const ScreenRect& picture, int w
 
 void DesktopWindowTest::SetUp() {
   ASSERT_TRUE(display_.ok()) << "Xvfb did not start";
-  for (const SharedTempDir* dir : {&desktop_dir_, &headless_dir_}) {
-    WriteFileBytes(dir->path() / "opcode.dat", LoaderBytes());
-    WriteFileBytes(dir->path() / "test.gb", Rom());
+  for (const std::filesystem::path& folder : {desktop_dir_.path(), headless_.Path("")}) {
+    WriteFileBytes(folder / "opcode.dat", LoaderBytes());
+    WriteFileBytes(folder / "test.gb", MakeRom(0x8000));
   }
 }
 
@@ -121,39 +95,9 @@ void DesktopWindowTest::UpdateGeometry() {
 }
 
 RgbImage DesktopWindowTest::Expected(const std::string& script) {
-  std::vector<std::string> arguments{"--png", "expected.png"};
-  arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
-  const DriverResult result = RunDriver(headless_dir_.path(), script, arguments);
+  const DriverResult result = headless_.Run(script, arguments_);
   EXPECT_EQ(result.exit_code, 0) << result.errors;
-  return ReadPng(headless_dir_.path() / "expected.png");
-}
-
-int DesktopWindowTest::Mismatches(const Screenshot& shot, const RgbImage& expected) const {
-  int mismatches = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const int window_y = CentreOf(y, picture_.y, picture_.height, kScreenHeight);
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const int window_x = CentreOf(x, picture_.x, picture_.width, kScreenWidth);
-      if (shot.At(window_x, window_y) != expected.At(x, y)) ++mismatches;
-    }
-  }
-  return mismatches;
-}
-
-int DesktopWindowTest::WaitForPicture(const RgbImage& expected) {
-  int mismatches = -1;
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (mismatches != 0 && std::chrono::steady_clock::now() < end) {
-    mismatches = Mismatches(display_.Capture(geometry_), expected);
-    if (mismatches != 0) std::this_thread::sleep_for(20ms);
-  }
-  return mismatches;
-}
-
-void DesktopWindowTest::PointAt(int column, int row) {
-  display_.Xdotool("mousemove --window " + std::to_string(window_) + " " +
-                   std::to_string(CentreOf(column, picture_.x, picture_.width, kScreenWidth)) +
-                   " " + std::to_string(CentreOf(row, picture_.y, picture_.height, kScreenHeight)));
+  return headless_.Picture();
 }
 
 void DesktopWindowTest::ClearNameField(std::string& script) {

@@ -1,6 +1,6 @@
 // What the tests of the real program's windows share: the program, its run folder,
-// where a picture lies in a window, and the editor's window compared with what the
-// headless driver draws for the same input.
+// the editor's window compared with what the headless driver draws for the same
+// input, and the check that a resized window stays crisp.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,21 +19,9 @@ namespace chromaforger::test_support {
 
 inline constexpr const char* kProgram = CHROMAFORGER_DESKTOP_PROGRAM;
 inline constexpr const char* kTitle = "Chromaforger";
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
 
-std::vector<std::uint8_t> LoaderBytes();
-// A 32 KiB ROM of zeros with an entry jump.
-std::vector<std::uint8_t> Rom();
 // What the program prints on standard output from start to farewell.
 std::string Farewell();
-
-// The largest picture of the aspect (width : height) centred in a window of the size.
-ScreenRect PictureIn(int width, int height, int aspect_width = 4, int aspect_height = 3);
-
-// The window pixel under the centre of pixel `index` of `count` across `length`
-// window pixels from `offset`.
-int CentreOf(int index, int offset, int length, int count);
 
 // A screenshot of a window that shows a picture of `width` x `height` pixels at
 // `picture`, enlarged by factors that are not whole: black bars around it, and every
@@ -51,14 +39,14 @@ class DesktopWindowTest : public ::testing::Test {
   void Start();
   void UpdateGeometry();
 
-  // What the headless driver shows after the script (the steps so far).
+  // What the headless driver shows after the script (the steps so far), started
+  // with arguments_ too.
   RgbImage Expected(const std::string& script);
-  // Screen pixels whose centre in the window differs from the expected picture.
-  int Mismatches(const Screenshot& shot, const RgbImage& expected) const;
-  // The window shows frames as the program draws them: wait for the one expected.
-  int WaitForPicture(const RgbImage& expected);
+  int WaitForPicture(const RgbImage& expected) const {
+    return test_support::WaitForPicture(display_, geometry_, expected);
+  }
 
-  void PointAt(int column, int row);
+  void PointAt(int column, int row) { test_support::PointAt(display_, window_, column, row); }
   void Click() { display_.Xdotool("click 1"); }
   void Type(const std::string& text) { display_.Xdotool("type --delay 1 '" + text + "'"); }
   void Keys(const std::string& names) { display_.Xdotool("key " + names); }
@@ -72,7 +60,7 @@ class DesktopWindowTest : public ::testing::Test {
   // The program's and the driver's command line.
   std::vector<std::string> arguments_;
   SharedTempDir desktop_dir_;
-  SharedTempDir headless_dir_;
+  DriverFolder headless_;
   std::optional<ProgramProcess> program_;
   Window window_ = 0;
   ScreenRect geometry_;

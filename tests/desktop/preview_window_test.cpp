@@ -18,6 +18,7 @@
 #include "palette/palette_table.h"
 #include "preview/game_preview.h"
 #include "preview/lcd_colors.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger::test_support {
 namespace {
@@ -97,9 +98,8 @@ class PreviewWindowTest : public DesktopWindowTest {
   void StartWith(const std::vector<std::uint8_t>& rom, const std::string& name) {
     rom_ = rom;
     rom_name_ = name;
-    for (const SharedTempDir* dir : {&desktop_dir_, &headless_dir_}) {
-      WriteFileBytes(dir->path() / name, rom);
-    }
+    WriteFileBytes(desktop_dir_.path() / name, rom);
+    headless_.Write(name, rom);
     arguments_ = {name};
     Start();
     if (HasFatalFailure()) return;
@@ -342,8 +342,7 @@ TEST_F(PreviewWindowTest, ResizedItStaysCrispBetweenBlackBars) {
 
 TEST_F(PreviewWindowTest, AGameTheEmulatorCannotRunLeavesTheEditorWithoutAPreview) {
   // Larger than any cartridge the core takes.
-  std::vector<std::uint8_t> rom = Rom();
-  rom.resize(9 << 20);
+  const std::vector<std::uint8_t> rom = MakeRom(9 << 20);
   WriteFileBytes(desktop_dir_.path() / "HUGE.GB", rom);
   arguments_ = {"HUGE.GB"};
   Start();

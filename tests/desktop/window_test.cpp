@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,7 +16,7 @@
 
 #include "desktop/editor_window_fixture.h"
 #include "support/driver_run.h"
-#include "support/unprivileged.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger::test_support {
 namespace {
@@ -87,7 +90,7 @@ TEST_P(EditorWindowTest, EditsAColourPatchesTheRomAndQuitsAsAUserWould) {
   EXPECT_EQ(rom[0x102], 0x80);
   EXPECT_EQ(rom[0x103], 0x7F);
   EXPECT_EQ(rom[0x143], 0x80);
-  EXPECT_EQ(rom, ReadFileBytes(headless_dir_.path() / "test.gb")) << "same patch as headless";
+  EXPECT_EQ(rom, headless_.Read("test.gb")) << "same patch as headless";
 }
 
 // The headless driver ends at the first read after the script's last line. After

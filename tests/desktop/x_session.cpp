@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,48 @@ std::string ReadDisplayNumber(int fd) {
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
+
+ScreenRect PictureIn(int width, int height, int aspect_width, int aspect_height) {
+  const int picture_width = std::min(width, height * aspect_width / aspect_height);
+  const int picture_height = std::min(height, picture_width * aspect_height / aspect_width);
+  return {(width - picture_width) / 2, (height - picture_height) / 2, picture_width,
+          picture_height};
+}
+
+int CentreOf(int index, int offset, int length, int count) {
+  return offset + static_cast<int>(std::floor((index + 0.5) * length / count));
+}
+
+int WaitForPicture(const VirtualDisplay& display, const ScreenRect& geometry,
+                   const RgbImage& expected) {
+  const ScreenRect picture = PictureIn(geometry.width, geometry.height);
+  const auto mismatches = [&] {
+    const Screenshot shot = display.Capture(geometry);
+    int count = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      const int window_y = CentreOf(y, picture.y, picture.height, kScreenHeight);
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const int window_x = CentreOf(x, picture.x, picture.width, kScreenWidth);
+        if (shot.At(window_x, window_y) != expected.At(x, y)) ++count;
+      }
+    }
+    return count;
+  };
+  int count = mismatches();
+  for (const auto end = std::chrono::steady_clock::now() + 10s;
+       count != 0 && std::chrono::steady_clock::now() < end; count = mismatches()) {
+    std::this_thread::sleep_for(20ms);
+  }
+  return count;
+}
+
+void PointAt(const VirtualDisplay& display, Window window, int x, int y) {
+  const ScreenRect geometry = display.Geometry(window);
+  const ScreenRect picture = PictureIn(geometry.width, geometry.height);
+  display.Xdotool("mousemove --window " + std::to_string(window) + " " +
+                  std::to_string(CentreOf(x, picture.x, picture.width, kScreenWidth)) + " " +
+                  std::to_string(CentreOf(y, picture.y, picture.height, kScreenHeight)));
+}
 
 VirtualDisplay::VirtualDisplay() {
   int fds[2];

@@ -13,7 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/png_reader.h"
+
 namespace chromaforger::test_support {
+
+// The program's screen, which the window shows as a 4:3 picture.
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
 
 struct ScreenRect {
   int x = 0;
@@ -64,6 +70,23 @@ class VirtualDisplay {
   std::string name_;
   Display* display_ = nullptr;
 };
+
+// The largest picture of the aspect (width : height), 4:3 unless given, centred in a
+// window of the given size.
+ScreenRect PictureIn(int width, int height, int aspect_width = 4, int aspect_height = 3);
+
+// The window pixel under the centre of screen pixel `index` of `count`, along a
+// side of the picture that starts at `offset` and is `length` long.
+int CentreOf(int index, int offset, int length, int count);
+
+// The window shows frames as the program draws them: captures the window (at
+// `geometry`) until its picture matches `expected`, at most 10 s, and gives the
+// number of screen pixels that still differ.
+int WaitForPicture(const VirtualDisplay& display, const ScreenRect& geometry,
+                   const RgbImage& expected);
+
+// Moves the pointer over the centre of screen pixel (x, y) in the window.
+void PointAt(const VirtualDisplay& display, Window window, int x, int y);
 
 // The program started with `arguments` in `folder` on `display` (none when empty),
 // with standard input from /dev/null, standard output and error into files there,

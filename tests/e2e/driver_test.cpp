@@ -3,26 +3,16 @@
 #include <sys/stat.h>
 
 #include "support/driver_run.h"
+#include "support/expected_patch.h"
 #include "support/rom_fixtures.h"
-#include "support/unprivileged.h"
 
 namespace chromaforger {
 namespace {
 
 using test_support::DriverResult;
-using test_support::ReadFileBytes;
-using test_support::ReadFileText;
-using test_support::RunDriver;
-using test_support::SharedTempDir;
-using test_support::WriteFileBytes;
+using test_support::LoaderBytes;
 
 constexpr const char* kFarewellStart = "Chromaforger v1.0";
-
-std::vector<std::uint8_t> LoaderBytes() {
-  std::vector<std::uint8_t> code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0x31 + 3 * i);
-  return code;
-}
 
 // A 32 KiB ROM whose entry jumps to 0x0150, with a pattern that shows misplaced bytes.
 std::vector<std::uint8_t> PuzzleRom() { return test_support::PatternRom(0x8000, 0x0150); }
@@ -30,16 +20,14 @@ std::vector<std::uint8_t> PuzzleRom() { return test_support::PatternRom(0x8000, 
 class DriverTest : public ::testing::Test {
  protected:
   DriverTest() {
-    WriteFileBytes(dir_.path() / "opcode.dat", LoaderBytes());
-    WriteFileBytes(dir_.path() / "puzzle.gb", PuzzleRom());
+    folder_.Write("opcode.dat", LoaderBytes());
+    folder_.Write("puzzle.gb", PuzzleRom());
   }
   DriverResult Run(const std::string& script, bool unprivileged = false) {
-    return RunDriver(dir_.path(), script, {"--text", "screen.txt", "--png", "screen.png"},
-                     unprivileged);
+    return folder_.Run(script, {}, unprivileged);
   }
-  // Row r (1-25) of the text dump.
-  std::string Row(int row) { return test_support::TextDumpRow(dir_.path() / "screen.txt", row); }
-  SharedTempDir dir_;
+  std::string Row(int row) const { return folder_.Row(row); }
+  test_support::DriverFolder folder_;
 };
 
 TEST_F(DriverTest, StartsTheEditorWhenOpcodeDatIsThere) {
@@ -51,7 +39,7 @@ TEST_F(DriverTest, StartsTheEditorWhenOpcodeDatIsThere) {
 }
 
 TEST_F(DriverTest, EndsWithTwoLinesWhenOpcodeDatIsMissing) {
-  std::filesystem::remove(dir_.path() / "opcode.dat");
+  std::filesystem::remove(folder_.Path("opcode.dat"));
   const DriverResult result = Run("key Esc\n");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(
@@ -68,39 +56,17 @@ TEST_F(DriverTest, HoverShowsTheReadout) {
 TEST_F(DriverTest, AClickAndThreeValuesChangeTheCellsColour) {
   Run("point 30 5\npress\nkey Backspace Backspace\ntype 31\nkey Enter\nkey Backspace Backspace\n"
       "type 8\nkey Enter\nkey Backspace Backspace\nkey Enter\nrelease\npoint 30 5\n");
-  const auto image = test_support::ReadPng(dir_.path() / "screen.png");
+  const auto image = folder_.Picture();
   // BG 0 colour 1 now holds 31, 8, 0: registers 62, 16, 0 widened to 8 bits.
   EXPECT_EQ(image.At(15, 5), 0xFB4100u);
   EXPECT_EQ(Row(15).substr(0, 18), "R,G,B: 31 , 8 , 0 ");
-}
-
-std::vector<std::uint8_t> ExpectedPuzzle(const std::vector<std::uint8_t>& block) {
-  std::vector<std::uint8_t> rom = PuzzleRom();
-  rom[0x102] = 0x80;
-  rom[0x103] = 0x7F;
-  rom[0x143] = 0x80;
-  const auto loader = LoaderBytes();
-  std::copy(loader.begin(), loader.end(), rom.begin() + 0x7F80);
-  rom[0x7FCA] = 0x50;
-  rom[0x7FCB] = 0x01;
-  std::copy(block.begin(), block.end(), rom.begin() + 0x7F00);
-  rom[0x14D] = test_support::HeaderChecksumOf(rom);
-  const std::uint16_t sum = test_support::GlobalChecksumOf(rom);
-  rom[0x14E] = static_cast<std::uint8_t>(sum >> 8);
-  rom[0x14F] = static_cast<std::uint8_t>(sum);
-  return rom;
 }
 
 TEST_F(DriverTest, PPatchesPuzzleWithExactlyTheExpectedBytes) {
   const DriverResult result =
       Run("type P\nkey Backspace Backspace Backspace Backspace\ntype puzzle\nkey Enter\n");
   EXPECT_EQ(result.exit_code, 0);
-  std::vector<std::uint8_t> block;
-  for (int group = 0; group < 8; ++group) {
-    block.insert(block.end(), {0x00, 0x00, 0x00, 0x00, 0xEF, 0x3D, 0xEF, 0x3D, 0xF7, 0x5E, 0xF7,
-                               0x5E, 0xFF, 0x7F, 0xFF, 0x7F});
-  }
-  EXPECT_EQ(ReadFileBytes(dir_.path() / "puzzle.gb"), ExpectedPuzzle(block));
+  EXPECT_EQ(folder_.Read("puzzle.gb"), test_support::ExpectedPatch(PuzzleRom(), LoaderBytes()));
   EXPECT_EQ(Row(17), "Click a color to edit it                ");
 }
 
@@ -113,14 +79,14 @@ TEST_F(DriverTest, AMissingRomIsReported) {
 TEST_F(DriverTest, ARomWithoutAJumpIsReportedAndUntouched) {
   std::vector<std::uint8_t> rom = PuzzleRom();
   rom[0x101] = 0x00;
-  WriteFileBytes(dir_.path() / "nojump.gb", rom);
+  folder_.Write("nojump.gb", rom);
   Run("type P\nkey Backspace Backspace Backspace Backspace\ntype NoJump\nkey Enter\n");
   EXPECT_EQ(Row(19), "No jump at $0101  (Press any key)       ");
-  EXPECT_EQ(ReadFileBytes(dir_.path() / "nojump.gb"), rom);
+  EXPECT_EQ(folder_.Read("nojump.gb"), rom);
 }
 
 TEST_F(DriverTest, AReadOnlyRomIsReportedAndUntouched) {
-  const auto rom_path = dir_.path() / "puzzle.gb";
+  const auto rom_path = folder_.Path("puzzle.gb");
   ASSERT_EQ(::chmod(rom_path.c_str(), 0444), 0);
   // Root may write any file, so the driver runs as nobody there.
   const DriverResult result =
@@ -128,7 +94,7 @@ TEST_F(DriverTest, AReadOnlyRomIsReportedAndUntouched) {
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(Row(17), "Error:                                  ");
   EXPECT_EQ(Row(19), "Rom is read-only  (Press any key)       ");
-  EXPECT_EQ(ReadFileBytes(rom_path), PuzzleRom());
+  EXPECT_EQ(folder_.Read("puzzle.gb"), PuzzleRom());
 }
 
 TEST_F(DriverTest, EscNEscYSaysFarewellWithExitCodeZero) {

@@ -7,7 +7,6 @@
 #include "platform/screen.h"
 #include "support/driver_run.h"
 #include "support/rom_fixtures.h"
-#include "support/unprivileged.h"
 
 namespace chromaforger {
 namespace {
@@ -55,10 +54,10 @@ std::uint32_t Rgb(int attribute) {
 }
 
 TEST(EditorPictureTest, TheDriversPictureIsTheEditorPixelForPixel) {
-  test_support::SharedTempDir dir;
-  test_support::WriteFileBytes(dir.path() / "opcode.dat", {});
-  ASSERT_EQ(test_support::RunDriver(dir.path(), "", {"--png", "editor.png"}).exit_code, 0);
-  const test_support::RgbImage image = test_support::ReadPng(dir.path() / "editor.png");
+  test_support::DriverFolder folder;
+  folder.Write("opcode.dat", {});
+  ASSERT_EQ(folder.Run("").exit_code, 0);
+  const test_support::RgbImage image = folder.Picture();
   ASSERT_EQ(image.width, 320);
   ASSERT_EQ(image.height, 200);
 
@@ -99,12 +98,10 @@ TEST(EditorPictureTest, EveryCellShowsTheColourEnteredForItsPaletteColour) {
           test_support::EditColorScript(palette, color, red(palette), green(color), blue(palette));
     }
   }
-  test_support::SharedTempDir dir;
-  test_support::WriteFileBytes(dir.path() / "opcode.dat", {});
-  ASSERT_EQ(test_support::RunDriver(dir.path(), script + "point 0 150\n", {"--png", "cells.png"})
-                .exit_code,
-            0);
-  const test_support::RgbImage image = test_support::ReadPng(dir.path() / "cells.png");
+  test_support::DriverFolder folder;
+  folder.Write("opcode.dat", {});
+  ASSERT_EQ(folder.Run(script + "point 0 150\n").exit_code, 0);
+  const test_support::RgbImage image = folder.Picture();
   const auto widened = [](int value) {
     return static_cast<std::uint32_t>(
         platform::WidenComponent(static_cast<std::uint8_t>(2 * value)));

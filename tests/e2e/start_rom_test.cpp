@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "rom/rom_palettes.h"
 #include "support/driver_run.h"
+#include "support/expected_patch.h"
 #include "support/palette_fixtures.h"
 #include "support/rom_fixtures.h"
 #include "support/unprivileged.h"
@@ -23,9 +24,9 @@ constexpr const char* kUsageLine =
     "usage: chromaforger-script SCRIPT [--png FILE] [--text FILE] [--help] [--version] "
     "[GAME.GB]\n";
 
-std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> rom, const PaletteTable& table) {
-  ApplyPatch(rom, LoaderCode{}, GameEntryTarget(rom), BuildPaletteBlock(table));
-  return rom;
+// `rom` patched with `table` and an opcode.dat of zeros.
+std::vector<std::uint8_t> Patched(const std::vector<std::uint8_t>& rom, const PaletteTable& table) {
+  return test_support::ExpectedPatch(rom, {}, test_support::ExpectedPaletteBlock(table));
 }
 
 // The palettes as the grids show them: each cell's middle pixel, whose 8-bit

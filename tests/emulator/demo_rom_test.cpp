@@ -1,13 +1,14 @@
 // The demo game as built, before any patch, and the harness's PNG output.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <set>
 
 #include "emulator/gb_harness.h"
-#include "emulator/patch_session.h"
+#include "support/file_bytes.h"
+#include "support/png_reader.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger {
 namespace {
@@ -31,15 +32,15 @@ void PrintTo(const DemoBuild& param, std::ostream* out) { *out << param.name; }
 class DemoBuildTest : public ::testing::TestWithParam<DemoBuild> {};
 
 TEST_P(DemoBuildTest, HeaderIsValidAndThePatchAreaFree) {
-  const RomBytes rom = ReadRom(GetParam().path);
+  const test_support::Bytes rom = test_support::ReadFileBytes(GetParam().path);
   ASSERT_EQ(rom.size(), GetParam().size);
   EXPECT_EQ(rom[0x0100], 0x00);  // nop; jp start
   EXPECT_EQ(rom[0x0101], 0xC3);
   EXPECT_EQ(rom[0x0143], 0x00);
   EXPECT_EQ(rom[0x0147], GetParam().cart_type);
   EXPECT_EQ(rom[0x0148], GetParam().rom_size_code);
-  EXPECT_EQ(rom[0x014D], HeaderChecksumOf(rom));
-  EXPECT_EQ(rom[0x014E] << 8 | rom[0x014F], GlobalChecksumOf(rom));
+  EXPECT_EQ(rom[0x014D], test_support::HeaderChecksumOf(rom));
+  EXPECT_EQ(rom[0x014E] << 8 | rom[0x014F], test_support::GlobalChecksumOf(rom));
   EXPECT_TRUE(std::all_of(rom.begin() + 0x7F00, rom.begin() + 0x7FCC,
                           [](std::uint8_t b) { return b == 0; }));
 }
@@ -69,17 +70,17 @@ TEST(GbPngTest, WritesTheFramePixelForPixel) {
       std::filesystem::temp_directory_path() / ("cf-gb-frame-" + std::to_string(getpid()) + ".png");
   WritePng(gb.Frame(), path);
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
-  image.format = PNG_FORMAT_RGBA;  // byte order R, G, B, A: 0xAABBGGRR read little-endian
-  std::vector<std::uint32_t> read(PNG_IMAGE_SIZE(image) / 4);
-  ASSERT_NE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr), 0);
+  const test_support::RgbImage image = test_support::ReadPng(path);
   std::filesystem::remove(path);
-  ASSERT_EQ(image.width, 160u);
-  ASSERT_EQ(image.height, 144u);
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    ASSERT_EQ(read[i] & 0xFFFFFF, gb.Frame().pixels[i] & 0xFFFFFF) << "pixel " << i;
+  ASSERT_EQ(image.width, GbFrame::kWidth);
+  ASSERT_EQ(image.height, GbFrame::kHeight);
+  for (int y = 0; y < GbFrame::kHeight; ++y) {
+    for (int x = 0; x < GbFrame::kWidth; ++x) {
+      // The frame holds 0x00BBGGRR, the PNG reads back as 0xRRGGBB.
+      const std::uint32_t pixel = gb.Frame().At(x, y);
+      const std::uint32_t rgb = (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
+      ASSERT_EQ(image.At(x, y), rgb) << "pixel " << x << "," << y;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "emulator/gb_harness.h"
 #include "emulator/patch_session.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger {
 namespace {
@@ -27,11 +28,8 @@ int Run(const std::filesystem::path& out_dir) {
   std::filesystem::create_directories(out_dir);
   Shoot(CHROMAFORGER_DEMO_ROM, out_dir / "demo-before.png");
   PatchFolder folder(CHROMAFORGER_DEMO_ROM, "DEMO.GB");
-  std::string script;
-  for (const ColorEdit& edit : BgAndSprZero(kShowColours)) {
-    script += EditLines(edit);
-  }
-  if (folder.RunDriver(script + PatchLines("demo")) != 0) {
+  if (folder.Run(BgAndSprZeroScript(kShowColours) + test_support::PatchScript("demo")).exit_code !=
+      0) {
     std::cerr << "chromaforger-script failed\n";
     return 1;
   }

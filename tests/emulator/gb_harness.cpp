@@ -1,14 +1,18 @@
 #include "emulator/gb_harness.h"
 
 // flags.h carries the build flags of Debian's libmgba, on which the layout of
-// struct mCore depends: it must come before every other mgba header.
+// struct mCore depends: it must come before every other mgba header, so the
+// formatter must not sort it in with them.
+// clang-format off
+#include <mgba/flags.h>
+// clang-format on
+
 #include <fcntl.h>
 #include <mgba-util/vfs.h>
 #include <mgba/core/config.h>
 #include <mgba/core/core.h>
 #include <mgba/core/log.h>
 #include <mgba/core/timing.h>
-#include <mgba/flags.h>
 #include <mgba/gb/core.h>
 #include <mgba/gb/interface.h>
 #include <mgba/internal/gb/gb.h>

@@ -9,6 +9,7 @@
 
 #include "emulator/gb_harness.h"
 #include "emulator/patch_session.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger {
 namespace {
@@ -56,10 +57,13 @@ bool AllBytesAre(const std::array<std::uint8_t, 64>& bytes, std::uint8_t value) 
 class LoaderReentryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(folder_.RunDriver(EditLines({0, 1, {31, 0, 0}}) + EditLines({8, 2, {0, 0, 31}}) +
-                                PatchLines("reentry")),
+    ASSERT_EQ(folder_
+                  .Run(test_support::EditColorScript(0, 1, 31, 0, 0) +
+                       test_support::EditColorScript(8, 2, 0, 0, 31) +
+                       test_support::PatchScript("reentry"))
+                  .exit_code,
               0);
-    const RomBytes rom = folder_.Bytes();
+    const test_support::Bytes rom = folder_.RomBytes();
     ASSERT_GE(rom.size(), 0x8000u);
     for (std::size_t k = 0; k < 32; ++k) {
       for (std::size_t i = 0; i < 2; ++i) {

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/rom_fixtures.h"
-#include "support/unprivileged.h"
+#include "support/driver_run.h"
 
 namespace chromaforger {
-
-using RomBytes = std::vector<std::uint8_t>;
 
 struct Rgb {
   int red;
@@ -20,42 +17,21 @@ struct Rgb {
   int blue;
 };
 
-// One colour typed into the editor: palettes 0-7 are BG, 8-15 SPR.
-struct ColorEdit {
-  int palette;
-  int color;
-  Rgb rgb;
-};
+// Script lines that edit all four colours of BG 0 (rgb[0..3]) and SPR 0 (rgb[4..7]).
+std::string BgAndSprZeroScript(const std::vector<Rgb>& rgb);
 
-// Script lines that click the colour's cell and type its three values.
-std::string EditLines(const ColorEdit& edit);
-// Script lines that press P and name the ROM (the field starts with "*.GB").
-std::string PatchLines(const std::string& typed_name);
-// Edits of all four colours of BG 0 (rgb[0..3]) and SPR 0 (rgb[4..7]).
-std::vector<ColorEdit> BgAndSprZero(const std::vector<Rgb>& rgb);
-
-// The Color's colour word, worked out here on its own: red bits 0-4, green 5-9,
-// blue 10-14.
-std::uint16_t ExpectedWord(Rgb rgb);
-
-class PatchFolder {
+// A driver folder holding the build's opcode.dat and a copy of `rom` as `file_name`.
+class PatchFolder : public test_support::DriverFolder {
  public:
-  // A fresh temporary folder holding opcode.dat and a copy of `rom` as `file_name`.
   PatchFolder(const std::filesystem::path& rom, const std::string& file_name);
-
-  // Runs chromaforger-script on the script there; returns its exit status.
-  int RunDriver(const std::string& script) const;
-  std::filesystem::path Rom() const { return rom_; }
-  RomBytes Bytes() const;
+  std::filesystem::path Rom() const { return Path(file_name_); }
+  test_support::Bytes RomBytes() const { return Read(file_name_); }
 
  private:
-  test_support::SharedTempDir dir_;
-  std::filesystem::path rom_;
+  std::string file_name_;
 };
 
-RomBytes ReadRom(const std::filesystem::path& path);
-std::uint16_t Word(const RomBytes& rom, std::size_t offset);  // low byte first
-using test_support::GlobalChecksumOf;
-using test_support::HeaderChecksumOf;
+// The 16-bit word at `offset`, low byte first.
+std::uint16_t Word(const test_support::Bytes& rom, std::size_t offset);
 
 }  // namespace chromaforger

@@ -7,6 +7,8 @@
 
 #include "emulator/gb_harness.h"
 #include "emulator/patch_session.h"
+#include "support/expected_patch.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger {
 namespace {
@@ -43,11 +45,12 @@ const PatchCase kCases[] = {
 };
 
 std::string ScriptFor(const std::vector<Rgb>& colours) {
-  std::string script = "# BG 0 and SPR 0, then the patch\n";
-  for (const ColorEdit& edit : BgAndSprZero(colours)) {
-    script += EditLines(edit);
-  }
-  return script + PatchLines("demo");
+  return "# BG 0 and SPR 0, then the patch\n" + BgAndSprZeroScript(colours) +
+         test_support::PatchScript("demo");
+}
+
+std::uint16_t ExpectedWord(Rgb rgb) {
+  return test_support::ExpectedColorWord(rgb.red, rgb.green, rgb.blue);
 }
 
 // The top five bits of each 8-bit channel are the colour's 5-bit value.
@@ -69,9 +72,9 @@ class PatchedDemoTest : public ::testing::TestWithParam<PatchCase> {
   void SetUp() override {
     folder_ = std::make_unique<PatchFolder>(GetParam().rom, "DEMO.GB");
     for (const auto& colours : GetParam().patches) {
-      ASSERT_EQ(folder_->RunDriver(ScriptFor(colours)), 0);
+      ASSERT_EQ(folder_->Run(ScriptFor(colours)).exit_code, 0);
     }
-    rom_ = folder_->Bytes();
+    rom_ = folder_->RomBytes();
     ASSERT_GE(rom_.size(), 0x8000u);
   }
 
@@ -88,7 +91,7 @@ class PatchedDemoTest : public ::testing::TestWithParam<PatchCase> {
   }
 
   std::unique_ptr<PatchFolder> folder_;
-  RomBytes rom_;
+  test_support::Bytes rom_;
 };
 
 TEST_P(PatchedDemoTest, PatchWritesTheEditedColoursAndKeepsTheGamesEntry) {
@@ -103,8 +106,8 @@ TEST_P(PatchedDemoTest, PatchWritesTheEditedColoursAndKeepsTheGamesEntry) {
 }
 
 TEST_P(PatchedDemoTest, HeaderAndGlobalChecksumsAreRight) {
-  EXPECT_EQ(rom_[0x014D], HeaderChecksumOf(rom_));
-  EXPECT_EQ(rom_[0x014E] << 8 | rom_[0x014F], GlobalChecksumOf(rom_));
+  EXPECT_EQ(rom_[0x014D], test_support::HeaderChecksumOf(rom_));
+  EXPECT_EQ(rom_[0x014E] << 8 | rom_[0x014F], test_support::GlobalChecksumOf(rom_));
 }
 
 TEST_P(PatchedDemoTest, ReachesTheGamesEntryInTheHandOversBlankWithItsRegisters) {

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/chromaforger.h"
-#include "faults/expected_patch.h"
 #include "platform/headless/headless_platform.h"
+#include "support/expected_patch.h"
 #include "support/memory_files.h"
+#include "support/rom_fixtures.h"
+#include "support/screen_text.h"
 #include "ui/display.h"
 #include "ui/patch_rom.h"
 #include "ui/readout.h"
@@ -28,6 +30,7 @@ using platform::HeadlessPlatform;
 using platform::Screen;
 using test_support::MemoryFileSystem;
 using test_support::PatternRom;
+using test_support::TextRow;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kScriptLines = 3000;
@@ -36,18 +39,12 @@ constexpr int kScriptLines = 3000;
 constexpr std::size_t kStaticTopEnd = 13 * 8 * platform::kScreenWidth;
 constexpr std::size_t kStaticBottomStart = 21 * 8 * platform::kScreenWidth;
 
-const std::vector<std::string> kRomNames = {"good", "Good.gb", "short", "nojump",  "tiny",
-                                            "ro",   "locked",  "dir",   "missing", "sub/x"};
-
-Bytes Loader() {
-  Bytes code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0x60 ^ i);
-  return code;
-}
+const std::vector<std::string> kRomNames = {"good",   "Good.gb", "short",   "nojump", "tiny", "ro",
+                                            "locked", "dir",     "missing", "sub/x",  "data"};
 
 // The files the patches meet: good ROMs long and short, and each kind of bad one.
 void AddFiles(MemoryFileSystem& files) {
-  files.Add("opcode.dat", Loader());
+  files.Add("opcode.dat", test_support::LoaderBytes());
   files.Add("good.gb", PatternRom(0x8000));
   files.Add("short.gb", PatternRom(0x4000, 0x0200));
   Bytes no_jump = PatternRom(0x8000);
@@ -58,6 +55,10 @@ void AddFiles(MemoryFileSystem& files) {
   files.Entry("ro.gb").writable = false;
   files.Add("locked.gb", PatternRom(0x8000));
   files.Entry("locked.gb").readable = false;
+  // Game data where the patch writes: the key after the name answers the question.
+  Bytes data = PatternRom(0x8000);
+  data[0x7F10] = 0x3E;
+  files.Add("data.gb", data);
   files.Add("dir.gb", {});
   files.Entry("dir.gb").directory = true;
 }
@@ -135,9 +136,9 @@ class ScriptWriter {
   void MainLoopKey() { Key(true); }
 
   void Key(bool in_main_loop) {
-    static const char* const kNamed[] = {"Tab",  "Backspace", "Up",   "Down", "Left", "Right",
-                                         "Home", "End",       "PgUp", "PgDn", "Ins",  "Del",
-                                         "F1",   "F5",        "F10",  "F11",  "F12"};
+    static constexpr const char* kNamed[] = {"Tab",  "Backspace", "Up",   "Down", "Left", "Right",
+                                             "Home", "End",       "PgUp", "PgDn", "Ins",  "Del",
+                                             "F1",   "F5",        "F10",  "F11",  "F12"};
     const int kind = Uniform(0, 9);
     if (kind < 3) {
       Line(std::string("key ") + kNamed[Uniform(0, std::size(kNamed) - 1)]);
@@ -153,7 +154,8 @@ class ScriptWriter {
   }
 
   // P, a name built from the one the field starts with, Enter, and a key for the
-  // message (which the main loop ignores when the patch applied).
+  // message or the answer to the question about game data (which the main loop
+  // ignores when the patch applied).
   void Patch() {
     Line(Chance(50) ? "type P" : "type p");
     const int erase = Chance(70) ? Uniform(12, 20) : Uniform(0, 6);
@@ -212,15 +214,6 @@ struct InvariantBroken {
   std::string what;
 };
 
-std::string Row(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= platform::kTextColumns; ++column) {
-    const int code = screen.CellCharacter(row, column);
-    text += code == Screen::kNoCharacter ? ' ' : static_cast<char>(code);
-  }
-  return text;
-}
-
 std::string Padded(std::string text) {
   text.resize(platform::kTextColumns, ' ');
   return text;
@@ -274,8 +267,8 @@ PaletteTable TableOnScreen(const Screen& screen) {
 class Watcher {
  public:
   Watcher(MemoryFileSystem& files, unsigned seed) : files_(files), random_(seed) {
-    for (const char* name :
-         {"opcode.dat", "good.gb", "short.gb", "nojump.gb", "tiny.gb", "ro.gb", "locked.gb"}) {
+    for (const char* name : {"opcode.dat", "good.gb", "short.gb", "nojump.gb", "tiny.gb", "ro.gb",
+                             "locked.gb", "data.gb"}) {
       kept_[name] = files_.Bytes(name);
     }
   }
@@ -294,7 +287,7 @@ class Watcher {
       Fail("text colour " + std::to_string(screen.TextColor()) + " in the main loop");
     }
     if (files_.open_files != 0) Fail("a file left open");
-    const std::string status = Row(screen, kStatusRow);
+    const std::string status = TextRow(screen, kStatusRow);
     if (!status.starts_with("Click a color to edit it")) Fail("status line \"" + status + "\"");
     CheckFiles(screen);
     ArmFaults();
@@ -344,8 +337,8 @@ class Watcher {
 
   // Once shown, the readout names a palette and colour of the grids and values 0-31.
   void CheckReadout(const Screen& screen) const {
-    const std::string selection = Row(screen, kReadoutRow);
-    const std::string values = Row(screen, kReadoutRow + 1);
+    const std::string selection = TextRow(screen, kReadoutRow);
+    const std::string values = TextRow(screen, kReadoutRow + 1);
     if (selection == Padded("") && values == Padded("")) return;
     const auto& valid = ReadoutSelections();
     if (std::find(valid.begin(), valid.end(), selection) == valid.end()) {
@@ -363,8 +356,8 @@ class Watcher {
       const Bytes& now = files_.Bytes(name);
       if (now == kept) continue;
       if (name == "opcode.dat") Fail("opcode.dat changed");
-      const LoaderCode code = test_support::LoaderFrom(Loader());
-      if (now != test_support::PatchedRom(kept, code, TableOnScreen(screen))) {
+      const Bytes block = test_support::ExpectedPaletteBlock(TableOnScreen(screen));
+      if (now != test_support::ExpectedPatch(kept, test_support::LoaderBytes(), block)) {
         Fail(name + " is neither as it was nor patched whole");
       }
       kept = now;

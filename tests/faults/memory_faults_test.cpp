@@ -8,30 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "faults/expected_patch.h"
+#include "support/expected_patch.h"
 #include "support/memory_files.h"
 #include "support/program_run.h"
 
 namespace chromaforger {
 namespace {
 
-using test_support::LoaderFrom;
+using test_support::kEraseAll;
+using test_support::LoaderBytes;
 using test_support::MemoryFileSystem;
-using test_support::PatchedRom;
 using test_support::PatchScript;
 using test_support::PatternRom;
 using test_support::ProgramRun;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kEraseAll = 100;
-
-Bytes Loader() {
-  Bytes code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0x90 + i);
-  return code;
-}
-
-Bytes Patched(const Bytes& rom) { return PatchedRom(rom, LoaderFrom(Loader())); }
+Bytes Patched(const Bytes& rom) { return test_support::ExpectedPatch(rom, LoaderBytes()); }
 
 // A disk that stops taking writes part of the way through the patch: the writes
 // that would put the ROM back fail as well, so its bytes cannot be promised. What
@@ -44,7 +36,7 @@ TEST(MemoryFaultTest, WritesThatKeepFailingLeaveTheGameStartingAsBefore) {
     for (int failing = 1; failing <= 2; ++failing) {
       SCOPED_TRACE(::testing::Message() << "size " << size << ", writes fail from " << failing);
       MemoryFileSystem files;
-      files.Add("opcode.dat", Loader());
+      files.Add("opcode.dat", LoaderBytes());
       files.Add("rom.gb", PatternRom(size));
       files.failing_write = failing;
       files.writes_keep_failing = true;
@@ -112,7 +104,7 @@ TEST(MemoryFaultTest, ARomSwappedBetweenTheProbeAndTheOpenIsHandledAsOpened) {
     // The message while it shows, then the state after a key and a good patch.
     for (const std::string& after : {std::string(), "type x\n" + PatchScript("good", kEraseAll)}) {
       MemoryFileSystem files;
-      files.Add("opcode.dat", Loader());
+      files.Add("opcode.dat", LoaderBytes());
       files.Add("good.gb", PatternRom(0x8000));
       files.Add("game.gb", PatternRom(0x8000));
       files.before_update_open = [&] {
@@ -121,7 +113,7 @@ TEST(MemoryFaultTest, ARomSwappedBetweenTheProbeAndTheOpenIsHandledAsOpened) {
       };
       ProgramRun run(files, PatchScript("game", kEraseAll) + after);
       EXPECT_EQ(files.Bytes("game.gb"), c.reason.empty() ? Patched(opened) : opened);
-      EXPECT_EQ(files.Bytes("opcode.dat"), Loader());
+      EXPECT_EQ(files.Bytes("opcode.dat"), LoaderBytes());
       EXPECT_EQ(files.open_files, 0);
       if (after.empty() && !c.reason.empty()) {
         EXPECT_EQ(run.Row(17), "Error:" + std::string(34, ' '));

@@ -6,7 +6,9 @@
 // CI runs the tests as root, for whom file modes do not hold; the cases that
 // depend on modes run the driver as nobody (RunDriver's `unprivileged`).
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
@@ -14,30 +16,28 @@
 #include <string>
 #include <vector>
 
-#include "faults/expected_patch.h"
+#include "faults/awkward_roms.h"
 #include "support/driver_run.h"
-#include "support/program_run.h"
-#include "support/unprivileged.h"
+#include "support/expected_patch.h"
+#include "support/rom_fixtures.h"
 
 namespace chromaforger {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::AwkwardLengths;
 using test_support::DriverResult;
-using test_support::LoaderFrom;
-using test_support::PatchedRom;
+using test_support::ExpectedPatch;
+using test_support::kEraseAll;
+using test_support::LengthCase;
+using test_support::LoaderBytes;
 using test_support::PatchScript;
 using test_support::PatternRom;
-using test_support::ReadFileBytes;
-using test_support::ReadFileText;
-using test_support::RunDriver;
+using test_support::RomOf;
 using test_support::RunInChild;
-using test_support::SharedTempDir;
 using test_support::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
-// The field starts with the last name: this many Backspaces empty it whatever it holds.
-constexpr int kEraseAll = 100;
 const std::string kStatus = "Click a color to edit it" + std::string(16, ' ');
 const std::string kBlankRow(40, ' ');
 // Attributes 4, 7 and 15 of the standard palette, as the PNG shows them.
@@ -45,65 +45,25 @@ constexpr std::uint32_t kRed = 0xAA0000;
 constexpr std::uint32_t kGrey = 0xAAAAAA;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-Bytes Loader() {
-  Bytes code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0x21 + 2 * i);
-  return code;
-}
-
 void WriteWithMode(const fs::path& path, const Bytes& bytes, fs::perms mode) {
   WriteFileBytes(path, bytes);
   fs::permissions(path, mode);
 }
 
-// A scratch folder with opcode.dat and a good ROM, in which the driver runs.
-class DriverFolder {
+// A driver folder with opcode.dat and a good ROM.
+class FaultFolder : public test_support::DriverFolder {
  public:
-  DriverFolder() {
-    WriteFileBytes(Path("opcode.dat"), Loader());
+  FaultFolder() {
+    Write("opcode.dat", LoaderBytes());
     // Anyone may write it, so the unprivileged runs can patch it too.
     WriteWithMode(Path("good.gb"), PatternRom(0x8000), fs::perms::all);
   }
 
-  fs::path Path(const std::string& name) const { return dir_.path() / name; }
-
-  DriverResult Run(const std::string& script, bool unprivileged = false) {
-    // A run as nobody cannot overwrite what a run as root left behind.
-    for (const char* output :
-         {"screen.txt", "screen.png", "driver-stdout.txt", "driver-stderr.txt"}) {
-      fs::remove(Path(output));
-    }
-    return RunDriver(dir_.path(), script, {"--text", "screen.txt", "--png", "screen.png"},
-                     unprivileged);
-  }
-
-  // Row r (1-25) of the text dump.
-  std::string Row(int row) const {
-    const std::string text = ReadFileText(Path("screen.txt"));
-    std::size_t start = 0;
-    for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
-    return text.substr(start, text.find('\n', start) - start);
-  }
-
-  // The colour of the first lit pixel in the row's first cell.
-  std::uint32_t RowColor(int row) const {
-    const auto image = test_support::ReadPng(Path("screen.png"));
-    for (int y = (row - 1) * 8; y < row * 8; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        if (image.At(x, y) != 0) return image.At(x, y);
-      }
-    }
-    return 0;
-  }
-
   // Checks that a patch of the good ROM, later in the run, applied whole.
   void ExpectGoodRomPatched() const {
-    EXPECT_EQ(ReadFileBytes(Path("good.gb")), PatchedRom(PatternRom(0x8000), LoaderFrom(Loader())));
+    EXPECT_EQ(Read("good.gb"), ExpectedPatch(PatternRom(0x8000), LoaderBytes()));
     EXPECT_EQ(Row(17), kStatus);
   }
-
- private:
-  SharedTempDir dir_;
 };
 
 constexpr fs::perms kReadOnly =
@@ -113,7 +73,7 @@ constexpr fs::perms kWriteOnly =
 
 struct FaultCase {
   const char* label;
-  std::function<void(DriverFolder& folder)> set_up;
+  std::function<void(FaultFolder& folder)> set_up;
   std::string typed;   // the name typed at the prompt
   std::string file;    // the file that must stay as it was, if any
   std::string reason;  // row 19 while the message shows
@@ -127,35 +87,35 @@ TEST(RomFileFaultTest, EachBadRomGetsItsMessageAndTheProgramGoesOn) {
   const Bytes rom = PatternRom(0x8000);
   const std::string missing = "Rom doesn't exist  (Press any key)";
   const std::vector<FaultCase> cases = {
-      {"read-only ROM", [&](DriverFolder& f) { WriteWithMode(f.Path("ro.gb"), rom, kReadOnly); },
+      {"read-only ROM", [&](FaultFolder& f) { WriteWithMode(f.Path("ro.gb"), rom, kReadOnly); },
        "ro", "ro.gb", "Rom is read-only  (Press any key)", true},
       {"ROM without read permission",
-       [&](DriverFolder& f) { WriteWithMode(f.Path("secret.gb"), rom, kWriteOnly); }, "secret",
+       [&](FaultFolder& f) { WriteWithMode(f.Path("secret.gb"), rom, kWriteOnly); }, "secret",
        "secret.gb", missing, true},
       {"ROM in a folder that cannot be entered",
-       [&](DriverFolder& f) {
+       [&](FaultFolder& f) {
          fs::create_directory(f.Path("closed"));
          WriteWithMode(f.Path("closed/game.gb"), rom, fs::perms::all);
          fs::permissions(f.Path("closed"), fs::perms::owner_all);
        },
        "closed/game", "closed/game.gb", missing, true},
       {"directory typed as the ROM name",
-       [](DriverFolder& f) { fs::create_directory(f.Path("folder.gb")); }, "folder", "", missing,
+       [](FaultFolder& f) { fs::create_directory(f.Path("folder.gb")); }, "folder", "", missing,
        false},
-      {"path through a missing folder", [](DriverFolder&) {}, "nowhere/game", "", missing, false},
+      {"path through a missing folder", [](FaultFolder&) {}, "nowhere/game", "", missing, false},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.label);
-    DriverFolder folder;
+    FaultFolder folder;
     c.set_up(folder);
     const auto expect_file_kept = [&] {
       if (!c.file.empty()) {
-        EXPECT_EQ(ReadFileBytes(folder.Path(c.file)), rom);
+        EXPECT_EQ(folder.Read(c.file), rom);
       }
     };
     const std::string ask = PatchScript(c.typed, kEraseAll);
 
-    DriverResult result = folder.Run(ask, c.unprivileged);
+    DriverResult result = folder.Run(ask, {}, c.unprivileged);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(folder.Row(17), "Error:" + std::string(34, ' '));
     EXPECT_EQ(folder.RowColor(17), kRed);
@@ -163,14 +123,14 @@ TEST(RomFileFaultTest, EachBadRomGetsItsMessageAndTheProgramGoesOn) {
     EXPECT_EQ(folder.RowColor(19), kWhite);
     expect_file_kept();
 
-    result = folder.Run(ask + "type x\n", c.unprivileged);
+    result = folder.Run(ask + "type x\n", {}, c.unprivileged);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(folder.Row(17), kStatus);
     EXPECT_EQ(folder.RowColor(17), kGrey);
     EXPECT_EQ(folder.Row(19), kBlankRow);
     expect_file_kept();
 
-    result = folder.Run(ask + "type x\n" + PatchScript("good", kEraseAll), c.unprivileged);
+    result = folder.Run(ask + "type x\n" + PatchScript("good", kEraseAll), {}, c.unprivileged);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     folder.ExpectGoodRomPatched();
     expect_file_kept();
@@ -180,18 +140,18 @@ TEST(RomFileFaultTest, EachBadRomGetsItsMessageAndTheProgramGoesOn) {
 // The patch writes in place and never creates a file, so a folder that denies
 // writing does not stop it: a writable ROM in it is patched, lengthened included.
 TEST(RomFileFaultTest, AWritableRomInAFolderWithoutWritePermissionIsPatchedInPlace) {
-  DriverFolder folder;
+  FaultFolder folder;
   const Bytes rom = PatternRom(0x4000);
   fs::create_directory(folder.Path("locked"));
   WriteWithMode(folder.Path("locked/game.gb"), rom, fs::perms::all);
   fs::permissions(folder.Path("locked"), fs::perms::owner_read | fs::perms::owner_exec |
                                              fs::perms::group_read | fs::perms::group_exec |
                                              fs::perms::others_read | fs::perms::others_exec);
-  const DriverResult result = folder.Run(PatchScript("locked/game", kEraseAll), true);
+  const DriverResult result = folder.Run(PatchScript("locked/game", kEraseAll), {}, true);
   EXPECT_EQ(result.exit_code, 0) << result.errors;
-  const Bytes patched = ReadFileBytes(folder.Path("locked/game.gb"));
+  const Bytes patched = folder.Read("locked/game.gb");
   EXPECT_EQ(patched.size(), 0x7FCCu);
-  EXPECT_EQ(patched, PatchedRom(rom, LoaderFrom(Loader())));
+  EXPECT_EQ(patched, ExpectedPatch(rom, LoaderBytes()));
   EXPECT_EQ(folder.Row(17), "Click a color to edit it           " + std::string(5, ' '));
   EXPECT_EQ(folder.Row(19), kBlankRow);
 }
@@ -201,43 +161,43 @@ TEST(RomFileFaultTest, AWritableRomInAFolderWithoutWritePermissionIsPatchedInPla
 TEST(RomFileFaultTest, OpcodeDatOfAnyLengthFillsTheLoaderAreaWithZerosBehind) {
   for (std::size_t length : {0u, 1u, 73u, 74u, 75u}) {
     SCOPED_TRACE(length);
-    DriverFolder folder;
+    FaultFolder folder;
     Bytes opcode(length);
     for (std::size_t i = 0; i < length; ++i) opcode[i] = static_cast<std::uint8_t>(0xB0 + i);
-    WriteFileBytes(folder.Path("opcode.dat"), opcode);
+    folder.Write("opcode.dat", opcode);
     const DriverResult result = folder.Run(PatchScript("good", kEraseAll));
     EXPECT_EQ(result.exit_code, 0) << result.errors;
-    const Bytes patched = ReadFileBytes(folder.Path("good.gb"));
+    const Bytes patched = folder.Read("good.gb");
     ASSERT_EQ(patched.size(), 0x8000u);
     Bytes loader_area(patched.begin() + 0x7F80, patched.begin() + 0x7FCA);
     Bytes expected(74, 0x00);
     std::copy_n(opcode.begin(), std::min<std::size_t>(length, 74), expected.begin());
     EXPECT_EQ(loader_area, expected);
-    EXPECT_EQ(patched, PatchedRom(PatternRom(0x8000), LoaderFrom(opcode)));
-    EXPECT_EQ(ReadFileBytes(folder.Path("opcode.dat")), opcode);
+    EXPECT_EQ(patched, ExpectedPatch(PatternRom(0x8000), opcode));
+    EXPECT_EQ(folder.Read("opcode.dat"), opcode);
   }
 }
 
 TEST(RomFileFaultTest, AnOpcodeDatThatIsAFolderOrUnreadableEndsTheProgramWithTwoLines) {
   const std::string lines =
       "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n";
-  const std::vector<std::pair<const char*, std::function<void(DriverFolder&)>>> cases = {
+  const std::vector<std::pair<const char*, std::function<void(FaultFolder&)>>> cases = {
       {"folder",
-       [](DriverFolder& f) {
+       [](FaultFolder& f) {
          fs::remove(f.Path("opcode.dat"));
          fs::create_directory(f.Path("opcode.dat"));
        }},
-      {"unreadable", [](DriverFolder& f) { fs::permissions(f.Path("opcode.dat"), kWriteOnly); }},
+      {"unreadable", [](FaultFolder& f) { fs::permissions(f.Path("opcode.dat"), kWriteOnly); }},
   };
   for (const auto& [label, set_up] : cases) {
     SCOPED_TRACE(label);
-    DriverFolder folder;
+    FaultFolder folder;
     set_up(folder);
     // The script would patch good.gb if the editor started.
-    const DriverResult result = folder.Run(PatchScript("good", kEraseAll), true);
+    const DriverResult result = folder.Run(PatchScript("good", kEraseAll), {}, true);
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(result.output, lines);
-    EXPECT_EQ(ReadFileBytes(folder.Path("good.gb")), PatternRom(0x8000));
+    EXPECT_EQ(folder.Read("good.gb"), PatternRom(0x8000));
   }
 }
 
@@ -245,9 +205,9 @@ TEST(RomFileFaultTest, AnOpcodeDatThatIsAFolderOrUnreadableEndsTheProgramWithTwo
 // The write fails (SIGXFSZ is ignored, so it does not end the program), the ROM
 // keeps its bytes and its length, and the editor goes on: a colour edit works.
 TEST(RomFileFaultTest, NoRoomToLengthenAShortRomLeavesItAsItWasAndTheProgramRunsOn) {
-  DriverFolder folder;
+  FaultFolder folder;
   const Bytes rom = PatternRom(0x4000);
-  WriteFileBytes(folder.Path("short.gb"), rom);
+  folder.Write("short.gb", rom);
   const auto run_limited = [&](const std::string& script) {
     return RunInChild([&] {
       // Room for the driver's own output files, not for the lengthened ROM.
@@ -261,56 +221,68 @@ TEST(RomFileFaultTest, NoRoomToLengthenAShortRomLeavesItAsItWasAndTheProgramRuns
   EXPECT_EQ(exit_code, 0) << (exit_code == 128 + SIGXFSZ ? "ended by SIGXFSZ" : "");
   EXPECT_EQ(folder.Row(17), "Error:" + std::string(34, ' '));
   EXPECT_EQ(folder.Row(19), "Rom can't be written  (Press any key)   ");
-  EXPECT_EQ(ReadFileBytes(folder.Path("short.gb")), rom);
+  EXPECT_EQ(folder.Read("short.gb"), rom);
 
   exit_code = run_limited(ask + "type x\n" + test_support::EditColorScript(2, 1, 9, 8, 7) +
                           "point 25 25\n");
   EXPECT_EQ(exit_code, 0) << (exit_code == 128 + SIGXFSZ ? "ended by SIGXFSZ" : "");
-  EXPECT_EQ(ReadFileBytes(folder.Path("short.gb")), rom);
+  EXPECT_EQ(folder.Read("short.gb"), rom);
   EXPECT_EQ(folder.Row(17), kStatus);
   EXPECT_EQ(folder.Row(19), kBlankRow);
   EXPECT_EQ(folder.Row(14).substr(0, 20), "Palette: 2  Color: 1");
   EXPECT_EQ(folder.Row(15).substr(0, 17), "R,G,B: 9 , 8 , 7 ");
 }
 
-struct LengthCase {
-  std::size_t size;
-  std::uint16_t entry;
-  bool jump;  // whether 0x0101 holds the jump opcode, as the file is read
-  std::size_t length_after;
-  Bytes saved_entry;  // 0x7FCA-0x7FCB after the patch
+// A program that the test runs from a file, ended with the test.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const fs::path& file) {
+    std::string path = file.string();
+    std::string seconds = "300";
+    char* argv[] = {path.data(), seconds.data(), nullptr};
+    // posix_spawn returns once the program runs, so the file is busy from here on.
+    if (::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+  }
+  ~RunningProgram() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
 };
+
+// A file that is being run as a program cannot be opened for writing (ETXTBSY),
+// whatever its permissions: it exists, so it is reported as not writable.
+TEST(RomFileFaultTest, ARomThatIsARunningProgramCannotBeWritten) {
+  FaultFolder folder;
+  fs::copy_file("/bin/sleep", folder.Path("busy.gb"));
+  fs::permissions(folder.Path("busy.gb"), fs::perms::owner_all);
+  const Bytes before = folder.Read("busy.gb");
+  const RunningProgram program(folder.Path("busy.gb"));
+  ASSERT_TRUE(program.running());
+  const DriverResult result = folder.Run(PatchScript("busy", kEraseAll));
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(folder.Row(17), "Error:" + std::string(34, ' '));
+  EXPECT_EQ(folder.Row(19), "Rom can't be written  (Press any key)   ");
+  EXPECT_EQ(folder.Read("busy.gb"), before);
+}
 
 // ROMs of every awkward length, through the real file layer, in one run: each
 // patch is followed by a key that dismisses a message (or, after a patch that
 // applied, is ignored by the editor).
 TEST(RomFileFaultTest, RomsOfEveryAwkwardLengthGetTheirExactOutcome) {
-  const std::vector<LengthCase> cases = {
-      {0, 0x0150, false, 0, {}},
-      {0x100, 0x0150, false, 0x100, {}},
-      {0x101, 0x0150, false, 0x101, {}},            // the opcode would be the 0x102nd byte
-      {0x102, 0x0150, true, 0x7FCC, {0x00, 0x00}},  // the target lies past the end
-      {0x150, 0x0150, true, 0x7FCC, {0x50, 0x01}},
-      {0x7F00, 0x0234, true, 0x7FCC, {0x34, 0x02}},
-      {0x7FCB, 0x0150, true, 0x7FCC, {0x50, 0x01}},
-      {0x7FCC, 0x0150, true, 0x7FCC, {0x50, 0x01}},
-      {0x8000, 0x0150, true, 0x8000, {0x50, 0x01}},
-      {0x800000, 0x0150, true, 0x800000, {0x50, 0x01}},
-      // Entries that already jump to 0x7F80 without a patch: the saved slot is
-      // taken for the game's entry, 0x00 past the end of a short ROM.
-      {0x4000, 0x7F80, true, 0x7FCC, {0x00, 0x00}},
-      {0x8000, 0x7F80, true, 0x8000, {0x8A, 0x00}},
-  };
-  DriverFolder folder;
+  const std::vector<LengthCase>& cases = AwkwardLengths();
+  FaultFolder folder;
   std::string script;
   std::vector<Bytes> originals;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    Bytes rom = PatternRom(cases[i].size, cases[i].entry);
-    if (cases[i].size == 0x8000 && cases[i].entry == 0x7F80) {
-      rom[0x7FCA] = 0x8A;
-      rom[0x7FCB] = 0x00;
-    }
-    WriteFileBytes(folder.Path("rom" + std::to_string(i) + ".gb"), rom);
+    Bytes rom = RomOf(cases[i]);
+    folder.Write("rom" + std::to_string(i) + ".gb", rom);
     originals.push_back(std::move(rom));
     script += PatchScript("rom" + std::to_string(i), kEraseAll) + "type x\n";
   }
@@ -319,7 +291,7 @@ TEST(RomFileFaultTest, RomsOfEveryAwkwardLengthGetTheirExactOutcome) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const LengthCase& c = cases[i];
     SCOPED_TRACE(::testing::Message() << "size " << c.size << " entry " << c.entry);
-    const Bytes after = ReadFileBytes(folder.Path("rom" + std::to_string(i) + ".gb"));
+    const Bytes after = folder.Read("rom" + std::to_string(i) + ".gb");
     ASSERT_EQ(after.size(), c.length_after);
     if (!c.jump) {
       EXPECT_EQ(after, originals[i]);
@@ -334,7 +306,7 @@ TEST(RomFileFaultTest, RomsOfEveryAwkwardLengthGetTheirExactOutcome) {
     for (std::size_t offset = std::max<std::size_t>(c.size, 0x150); offset < 0x7F00; ++offset) {
       ASSERT_EQ(after[offset], 0x00) << offset;
     }
-    EXPECT_EQ(after, PatchedRom(originals[i], LoaderFrom(Loader())));
+    EXPECT_EQ(after, ExpectedPatch(originals[i], LoaderBytes()));
   }
   EXPECT_EQ(folder.Row(17), kStatus);
   EXPECT_EQ(folder.Row(19), kBlankRow);

@@ -1,13 +1,14 @@
 #include "platform/headless/screen_image.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/png_reader.h"
 
 namespace chromaforger::platform {
 namespace {
@@ -52,31 +53,6 @@ class ScreenPng : public ::testing::Test {
       std::filesystem::temp_directory_path() / ("screen_png_test_" + std::to_string(getpid()));
 };
 
-struct RgbImage {
-  unsigned width = 0;
-  unsigned height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-RgbImage ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  RgbImage result;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return result;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0) {
-    result = {image.width, image.height, std::move(rgb)};
-  }
-  png_image_free(&image);
-  return result;
-}
-
-std::vector<std::uint8_t> RgbAt(const RgbImage& image, int x, int y) {
-  const auto at = image.rgb.begin() + (y * kScreenWidth + x) * 3;
-  return {at, at + 3};
-}
-
 TEST_F(ScreenPng, RoundTripsTheColoursThePaletteRegistersShow) {
   Screen screen;
   screen.FillBox(0, 0, 319, 199, 1);
@@ -87,13 +63,13 @@ TEST_F(ScreenPng, RoundTripsTheColoursThePaletteRegistersShow) {
   const auto path = folder_ / "screen.png";
 
   ASSERT_TRUE(WriteScreenPng(screen, path));
-  const RgbImage image = ReadPng(path);
-  ASSERT_EQ(image.width, 320u);
-  ASSERT_EQ(image.height, 200u);
-  EXPECT_EQ(RgbAt(image, 0, 0), (std::vector<std::uint8_t>{0, 0, 170}));
-  EXPECT_EQ(RgbAt(image, 319, 199), (std::vector<std::uint8_t>{255, 255, 255}));
-  EXPECT_EQ(RgbAt(image, 10, 20), (std::vector<std::uint8_t>{255, 0, 4}));
-  EXPECT_EQ(RgbAt(image, 11, 20), (std::vector<std::uint8_t>{0, 0, 170}));
+  const test_support::RgbImage image = test_support::ReadPng(path);
+  ASSERT_EQ(image.width, 320);
+  ASSERT_EQ(image.height, 200);
+  EXPECT_EQ(image.At(0, 0), 0x0000AAu);
+  EXPECT_EQ(image.At(319, 199), 0xFFFFFFu);
+  EXPECT_EQ(image.At(10, 20), 0xFF0004u);
+  EXPECT_EQ(image.At(11, 20), 0x0000AAu);
 }
 
 TEST_F(ScreenPng, ReportsAnUnwritablePath) {

@@ -28,7 +28,7 @@ const ColorCase kColors[] = {
 class ColorsTest : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorsTest, DirectWidensEachChannelAndCorrectedMixesThem) {
-  const std::uint16_t word = ExpectedWord(GetParam().word);
+  const std::uint16_t word = WordOf(GetParam().word);
   EXPECT_EQ(DirectRgb(word), GetParam().direct) << std::hex;
   EXPECT_EQ(CorrectedRgb(word), GetParam().corrected) << std::hex;
 }
@@ -58,7 +58,7 @@ TEST(ColorViewTest, CorrectedChangesTheColoursButNotPaletteMemory) {
         << "pixel " << i;
   }
   preview.RunFrame();
-  EXPECT_EQ(preview.Frame().At(20, 136), CorrectedRgb(ExpectedWord({0, 0, 31})))
+  EXPECT_EQ(preview.Frame().At(20, 136), CorrectedRgb(WordOf({0, 0, 31})))
       << "BG 0 colour 0 of the table, corrected";
   EXPECT_EQ(preview.Palettes(), memory);
 

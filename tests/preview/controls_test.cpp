@@ -116,10 +116,11 @@ TEST(RestartTest, GoesBackToTheStartWithTheLastPalettes) {
 }
 
 // Names and contents of everything in the folder.
-std::vector<std::pair<std::string, RomBytes>> FolderContents(const std::filesystem::path& dir) {
-  std::vector<std::pair<std::string, RomBytes>> contents;
+std::vector<std::pair<std::string, Bytes>> FolderContents(const std::filesystem::path& dir) {
+  std::vector<std::pair<std::string, Bytes>> contents;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    contents.emplace_back(entry.path().filename().string(), ReadRom(entry.path()));
+    contents.emplace_back(entry.path().filename().string(),
+                          test_support::ReadFileBytes(entry.path()));
   }
   std::sort(contents.begin(), contents.end());
   return contents;
@@ -127,15 +128,15 @@ std::vector<std::pair<std::string, RomBytes>> FolderContents(const std::filesyst
 
 TEST(RomFileTest, StaysByteForByteAndNothingAppearsBesideIt) {
   // A cartridge with battery-backed RAM: the kind an emulator keeps a save file for.
-  RomBytes rom = BuiltDemo();
+  Bytes rom = BuiltDemo();
   rom[0x0147] = 0x1B;  // MBC5 + RAM + battery
   rom[0x0149] = 0x02;  // 8 KiB of RAM
   test_support::SharedTempDir dir;
-  WriteRom(dir.path() / "GAME.GB", rom);
+  test_support::WriteFileBytes(dir.path() / "GAME.GB", rom);
   const auto before = FolderContents(dir.path());
   {
     GamePreview preview;
-    Start(preview, ReadRom(dir.path() / "GAME.GB"), WarmTable());
+    Start(preview, test_support::ReadFileBytes(dir.path() / "GAME.GB"), WarmTable());
     RunFrames(preview, 30);
     preview.Restart();
     RunFrames(preview, 30);
@@ -164,7 +165,7 @@ TEST_P(RefusedRomTest, GivesTheReasonAndTheRunningGameRunsOn) {
   preview.SetButtons(Pressed({GameButton::kSelect}));
   RunFrames(preview, kButtonFrames);
 
-  RomBytes rom = BuiltDemo();
+  Bytes rom = BuiltDemo();
   rom.resize(GetParam().size, 0xFF);
   const auto problem = preview.Load(rom, DefaultTable());
   ASSERT_TRUE(problem.has_value());

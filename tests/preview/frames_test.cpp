@@ -19,7 +19,7 @@ constexpr int kSettleFrames = 2;
 
 struct RomCase {
   const char* name;
-  RomBytes (*bytes)();
+  Bytes (*bytes)();
 };
 
 struct TableCase {
@@ -27,7 +27,7 @@ struct TableCase {
   PaletteTable (*table)();
 };
 
-RomBytes Mbc5Demo() { return ReadRom(CHROMAFORGER_DEMO_MBC5); }
+Bytes Mbc5Demo() { return test_support::ReadFileBytes(CHROMAFORGER_DEMO_MBC5); }
 
 const RomCase kRoms[] = {{"Demo", BuiltDemo}, {"DemoMbc5", Mbc5Demo}, {"Joypad", JoypadRom}};
 const TableCase kTables[] = {
@@ -36,10 +36,10 @@ const TableCase kTables[] = {
 class MatchesPatchedRomTest : public ::testing::TestWithParam<std::tuple<RomCase, TableCase>> {};
 
 TEST_P(MatchesPatchedRomTest, FramesAndPaletteMemoryEqualTheEmulatorsOnThePatchedRom) {
-  const RomBytes rom = std::get<0>(GetParam()).bytes();
+  const Bytes rom = std::get<0>(GetParam()).bytes();
   const PaletteTable table = std::get<1>(GetParam()).table();
   test_support::SharedTempDir dir;
-  WriteRom(dir.path() / "PATCHED.GB", Patched(rom, table));
+  test_support::WriteFileBytes(dir.path() / "PATCHED.GB", Patched(rom, table));
   GbHarness patched(dir.path() / "PATCHED.GB");
   GamePreview preview;
   Start(preview, rom, table);
@@ -116,7 +116,7 @@ TEST(PaletteChangeTest, AGameWritingItsOwnPalettesOverridesThemUntilTheyChange) 
 }
 
 TEST(AnyRomTest, RunsARomThePatchRefusesInColour) {
-  RomBytes rom = BuiltDemo();
+  Bytes rom = BuiltDemo();
   rom[0x0100] = 0x18;  // jr 0x0150 in place of nop; jp 0x0150
   rom[0x0101] = 0x4E;
   ASSERT_FALSE(HasEntryJump(rom));
@@ -128,7 +128,7 @@ TEST(AnyRomTest, RunsARomThePatchRefusesInColour) {
 }
 
 TEST(AnyRomTest, RunsARomShorterThanACartridgeFilledAsAnEmptyBusReads) {
-  RomBytes rom = BuiltDemo();
+  Bytes rom = BuiltDemo();
   rom.resize(0x4000);  // the demo's code and data all lie in bank 0
   const PaletteTable table = WarmTable();
   GamePreview preview;

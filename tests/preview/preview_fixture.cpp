@@ -1,31 +1,28 @@
 #include "preview/preview_fixture.h"
 
-#include <fstream>
-#include <stdexcept>
-
 #include "preview/lcd_colors.h"
-#include "rom/rom_image.h"
+#include "support/expected_patch.h"
 
 namespace chromaforger {
 
-RomBytes BuiltDemo() { return ReadRom(CHROMAFORGER_BUILT_DEMO); }
+Bytes BuiltDemo() { return test_support::ReadFileBytes(CHROMAFORGER_BUILT_DEMO); }
 
-RomBytes JoypadRom() { return ReadRom(CHROMAFORGER_JOYPAD_ROM); }
+Bytes JoypadRom() { return test_support::ReadFileBytes(CHROMAFORGER_JOYPAD_ROM); }
 
-void WriteRom(const std::filesystem::path& path, const RomBytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+std::uint16_t WordOf(Rgb rgb) {
+  return static_cast<std::uint16_t>(rgb.red + 32 * rgb.green + 1024 * rgb.blue);
 }
 
 PaletteTable TableWithZeros(const std::vector<Rgb>& colours) {
   PaletteTable table;
   SetPaletteDefaults(table);
-  for (const ColorEdit& edit : BgAndSprZero(colours)) {
-    table.Set(edit.palette, edit.color, kRed, static_cast<std::int16_t>(edit.rgb.red));
-    table.Set(edit.palette, edit.color, kGreen, static_cast<std::int16_t>(edit.rgb.green));
-    table.Set(edit.palette, edit.color, kBlue, static_cast<std::int16_t>(edit.rgb.blue));
+  for (int color = 0; color < kColorsPerPalette; ++color) {
+    for (const int palette : {0, kBgPaletteCount}) {
+      const Rgb& rgb = colours.at(static_cast<std::size_t>(palette == 0 ? color : color + 4));
+      table.SetColor(palette, color,
+                     {static_cast<std::int16_t>(rgb.red), static_cast<std::int16_t>(rgb.green),
+                      static_cast<std::int16_t>(rgb.blue)});
+    }
   }
   return table;
 }
@@ -71,16 +68,13 @@ PaletteTable DistinctTable() {
   return table;
 }
 
-RomBytes Patched(RomBytes rom, const PaletteTable& table) {
-  const RomBytes opcode = ReadRom(CHROMAFORGER_BUILT_OPCODE_DAT);
-  LoaderCode loader_code{};
-  std::copy_n(opcode.begin(), loader_code.size(), loader_code.begin());
-  const EntryTarget entry = GameEntryTarget(rom);
-  ApplyPatch(rom, loader_code, entry, BuildPaletteBlock(table));
-  return rom;
+Bytes Patched(const Bytes& rom, const PaletteTable& table) {
+  return test_support::ExpectedPatch(rom,
+                                     test_support::ReadFileBytes(CHROMAFORGER_BUILT_OPCODE_DAT),
+                                     test_support::ExpectedPaletteBlock(table));
 }
 
-void Start(GamePreview& preview, const RomBytes& rom, const PaletteTable& table) {
+void Start(GamePreview& preview, const Bytes& rom, const PaletteTable& table) {
   const auto problem = preview.Load(rom, table);
   ASSERT_FALSE(problem.has_value()) << *problem;
 }
@@ -90,8 +84,8 @@ void RunFrames(GamePreview& preview, int count) {
 }
 
 std::uint32_t ShownRgb(const PaletteTable& table, int palette, int color) {
-  return DirectRgb(ExpectedWord({table.Get(palette, color, kRed), table.Get(palette, color, kGreen),
-                                 table.Get(palette, color, kBlue)}));
+  return DirectRgb(WordOf({table.Get(palette, color, kRed), table.Get(palette, color, kGreen),
+                           table.Get(palette, color, kBlue)}));
 }
 
 std::uint16_t WordOfPixel(std::uint32_t rgb) {
@@ -128,7 +122,8 @@ Point SlotOf(GameButton button) {
 }
 
 std::string ButtonName(GameButton button) {
-  static const char* const kNames[] = {"A", "B", "Select", "Start", "Right", "Left", "Up", "Down"};
+  static constexpr const char* kNames[] = {"A",     "B",    "Select", "Start",
+                                           "Right", "Left", "Up",     "Down"};
   return kNames[static_cast<int>(button)];
 }
 

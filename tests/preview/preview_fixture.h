@@ -15,10 +15,14 @@
 
 namespace chromaforger {
 
+using test_support::Bytes;
+
 // The build tree's own DEMO.GB and the joypad test game.
-RomBytes BuiltDemo();
-RomBytes JoypadRom();
-void WriteRom(const std::filesystem::path& path, const RomBytes& bytes);
+Bytes BuiltDemo();
+Bytes JoypadRom();
+
+// The colour word of a colour, worked out here from its channels.
+std::uint16_t WordOf(Rgb rgb);
 
 // Every palette the defaults' grey ramp, with BG 0 and SPR 0 as given (colours 0-3 of
 // BG 0, then of SPR 0).
@@ -30,10 +34,10 @@ PaletteTable CoolTable();
 PaletteTable DistinctTable();
 
 // `rom` after the program's patch with `table`, loader code from the build tree.
-RomBytes Patched(RomBytes rom, const PaletteTable& table);
+Bytes Patched(const Bytes& rom, const PaletteTable& table);
 
 // A preview running `rom` with `table`; the test fails when it does not load.
-void Start(GamePreview& preview, const RomBytes& rom, const PaletteTable& table);
+void Start(GamePreview& preview, const Bytes& rom, const PaletteTable& table);
 void RunFrames(GamePreview& preview, int count);
 
 // The colour a palette colour of the table shows in the direct view, worked out here

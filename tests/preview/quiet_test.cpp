@@ -12,7 +12,7 @@ namespace {
 
 TEST(QuietTest, TheEmulatorsMessagesStayOffStandardOutputAndError) {
   mLogSetDefaultLogger(nullptr);  // as in a program that never ran the emulator before
-  RomBytes rom = BuiltDemo();
+  Bytes rom = BuiltDemo();
   rom[0x0100] = 0xD3;  // an opcode the processor lacks: the emulator reports it every frame
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();

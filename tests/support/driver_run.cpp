@@ -1,16 +1,11 @@
 #include "support/driver_run.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <memory>
-#include <stdexcept>
-
-#include "support/unprivileged.h"
+#include <map>
 
 #ifndef CHROMAFORGER_SCRIPT_DRIVER
 #error "CHROMAFORGER_SCRIPT_DRIVER must name the chromaforger-script binary"
@@ -19,26 +14,16 @@
 namespace chromaforger::test_support {
 namespace {
 
-// A copy of the driver that nobody may run: the build tree can lie in a folder
-// that only its owner may enter, such as root's home.
-const std::string& DriverForAnyone() {
-  static const SharedTempDir dir;
-  static const std::string path = [] {
-    const std::filesystem::path copy = dir.path() / "chromaforger-script";
-    std::filesystem::copy_file(CHROMAFORGER_SCRIPT_DRIVER, copy);
-    std::filesystem::permissions(copy, std::filesystem::perms(0755));
-    return copy.string();
-  }();
-  return path;
-}
+constexpr const char* kStdout = "driver-stdout.txt";
+constexpr const char* kStderr = "driver-stderr.txt";
 
 // In the child: run `program` in `folder` with its output in two files.
 int ExecProgram(const std::string& program, const std::filesystem::path& folder,
                 const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment) {
   if (::chdir(folder.c_str()) != 0) return 126;
-  const int out = ::open("driver-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  const int err = ::open("driver-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int out = ::open(kStdout, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int err = ::open(kStderr, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
     return 126;
   for (const std::string& setting : environment) {
@@ -57,14 +42,27 @@ int ExecProgram(const std::string& program, const std::filesystem::path& folder,
 
 }  // namespace
 
+std::string ProgramForAnyone(const std::string& program) {
+  static const SharedTempDir dir;
+  static std::map<std::string, std::string> copies;
+  std::string& copy = copies[program];
+  if (copy.empty()) {
+    const std::filesystem::path path = dir.path() / std::filesystem::path(program).filename();
+    std::filesystem::copy_file(program, path);
+    std::filesystem::permissions(path, std::filesystem::perms(0755));
+    copy = path.string();
+  }
+  return copy;
+}
+
 DriverResult RunProgram(const std::string& program, const std::filesystem::path& folder,
                         const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment, bool unprivileged) {
   const auto run = [&] { return ExecProgram(program, folder, arguments, environment); };
   DriverResult result;
   result.exit_code = unprivileged ? RunUnprivileged(run) : RunInChild(run);
-  result.output = ReadFileText(folder / "driver-stdout.txt");
-  result.errors = ReadFileText(folder / "driver-stderr.txt");
+  result.output = ReadFileText(folder / kStdout);
+  result.errors = ReadFileText(folder / kStderr);
   return result;
 }
 
@@ -73,24 +71,9 @@ DriverResult RunDriver(const std::filesystem::path& folder, const std::string& s
   std::ofstream(folder / "script.txt") << script;
   std::vector<std::string> words = {"script.txt"};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return RunProgram(unprivileged ? DriverForAnyone() : CHROMAFORGER_SCRIPT_DRIVER, folder, words,
-                    {}, unprivileged);
-}
-
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return RunProgram(
+      unprivileged ? ProgramForAnyone(CHROMAFORGER_SCRIPT_DRIVER) : CHROMAFORGER_SCRIPT_DRIVER,
+      folder, words, {}, unprivileged);
 }
 
 std::string TextDumpRow(const std::filesystem::path& dump, int row) {
@@ -100,27 +83,28 @@ std::string TextDumpRow(const std::filesystem::path& dump, int row) {
   return text.substr(start, text.find('\n', start) - start);
 }
 
-std::uint32_t RgbImage::At(int x, int y) const {
-  const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-  return static_cast<std::uint32_t>(rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2]);
+void DriverFolder::Write(const std::string& name, const Bytes& bytes) const {
+  WriteFileBytes(Path(name), bytes);
 }
 
-RgbImage ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    throw std::runtime_error("cannot read " + path.string());
+DriverResult DriverFolder::Run(const std::string& script, const std::vector<std::string>& arguments,
+                               bool unprivileged) const {
+  for (const char* output : {kText, kPicture, kStdout, kStderr}) {
+    std::filesystem::remove(Path(output));
   }
-  image.format = PNG_FORMAT_RGB;
-  RgbImage result;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    throw std::runtime_error("cannot decode " + path.string());
+  std::vector<std::string> words = {"--text", kText, "--png", kPicture};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunDriver(dir_.path(), script, words, unprivileged);
+}
+
+std::uint32_t DriverFolder::RowColor(int row) const {
+  const RgbImage image = Picture();
+  for (int y = (row - 1) * 8; y < row * 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (image.At(x, y) != 0) return image.At(x, y);
+    }
   }
-  return result;
+  return 0;
 }
 
 }  // namespace chromaforger::test_support

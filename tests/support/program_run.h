@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "support/rom_fixtures.h"
+#include "support/screen_text.h"
 
 namespace chromaforger::test_support {
 
@@ -30,12 +31,9 @@ class ProgramRun {
   const platform::Screen& screen() const { return platform_->screen(); }
   platform::HeadlessPlatform& platform() { return *platform_; }
 
-  // The characters of a text row (1-25) as code page 437 bytes; cells that
-  // nothing was printed into read as spaces.
-  std::string Row(int row) const;
-  // The attribute in which the row's characters were printed: the colour of
-  // the first glyph pixel of each cell, or -1 for a cell without one.
-  std::vector<int> RowColors(int row) const;
+  // The screen's text row and its colours (see screen_text.h).
+  std::string Row(int row) const { return TextRow(screen(), row); }
+  std::vector<int> RowColors(int row) const { return test_support::RowColors(screen(), row); }
 
  private:
   std::ostringstream console_;

@@ -19,9 +19,18 @@ std::vector<std::uint8_t> MakeRom(std::size_t size, std::uint16_t entry) {
 
 std::vector<std::uint8_t> PatternRom(std::size_t size, std::uint16_t entry) {
   std::vector<std::uint8_t> rom(size);
-  for (std::size_t i = 0; i < size; ++i) rom[i] = static_cast<std::uint8_t>(i * 13 + (i >> 9));
+  for (std::size_t i = 0; i < size; ++i) {
+    const bool in_patched_area = i >= 0x7F00 && i < 0x7FCC;
+    rom[i] = in_patched_area ? 0xFF : static_cast<std::uint8_t>(i * 13 + (i >> 9));
+  }
   PutEntryJump(rom, entry);
   return rom;
+}
+
+std::vector<std::uint8_t> LoaderBytes() {
+  std::vector<std::uint8_t> code(74);
+  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
+  return code;
 }
 
 std::uint8_t HeaderChecksumOf(const std::vector<std::uint8_t>& rom) {

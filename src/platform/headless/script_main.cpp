@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/screen_image.h"
+#include "rom/loader_code.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
   if (!options) return UsageError();
   const auto start = chromaforger::ReadCommandLine(options->editor, kUsage, std::cout, std::cerr);
   if (const int* exit_code = std::get_if<int>(&start)) return *exit_code;
+  auto start_options = std::get<chromaforger::StartOptions>(start);
+  start_options.installed_loader_code = chromaforger::InstalledLoaderCode();
   if (options->script.empty()) return UsageError();
   std::ifstream script_file(options->script);
   if (!script_file) {
@@ -96,8 +99,7 @@ int main(int argc, char** argv) {
   HeadlessPlatform platform(files, std::get<0>(std::move(parsed)), std::cout);
   int exit_code = 0;
   try {
-    exit_code =
-        chromaforger::RunChromaforger(platform, std::get<chromaforger::StartOptions>(start));
+    exit_code = chromaforger::RunChromaforger(platform, start_options);
   } catch (const chromaforger::platform::ScriptFinished&) {
     exit_code = 0;
   } catch (const chromaforger::platform::ScriptStalled& stalled) {

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/sdl/preview/preview_window.h"
 #include "platform/sdl/sdl_platform.h"
+#include "rom/loader_code.h"
 #include "rom/rom_argument.h"
 
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   auto& options = std::get<chromaforger::StartOptions>(start);
   std::optional<PreviewWindow> preview;
   MakePreview(options, preview);
+  options.installed_loader_code = chromaforger::InstalledLoaderCode();
   chromaforger::platform::IgnoreFileSizeSignal();
   chromaforger::platform::HostFileSystem files;
   chromaforger::platform::SdlPlatform platform(files);

@@ -1,0 +1,161 @@
+// The editor in the page against the headless script driver: the same script of
+// keys and mouse gives every canvas pixel of the driver's picture, its console
+// and its patch, byte for byte.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { runDriver } from "./support/driver.mjs";
+import { EditorPage, openBrowser } from "./support/editor_page.mjs";
+import { editColor, patch, patternRom } from "./support/scripts.mjs";
+import { bundledFiles } from "./support/site.mjs";
+
+let session;
+before(async () => {
+  session = await openBrowser();
+});
+after(() => session.close());
+
+// Plays `script` in a new page whose folder also holds `uploads`, and in the driver.
+async function playBoth(script, uploads = {}) {
+  const files = { ...(await bundledFiles()), ...uploads };
+  const expected = await runDriver(script, files);
+  const editor = await EditorPage.open(session);
+  if (Object.keys(uploads).length > 0) await editor.upload(uploads);
+  await editor.play(script);
+  return { editor, expected };
+}
+
+function stagePointer(editor) {
+  return editor.page.$eval("#stage", (stage) => getComputedStyle(stage).cursor);
+}
+
+async function assertSameScreen(editor, expected) {
+  const box = await editor.canvasBox();
+  assert.deepEqual([box.width, box.height], [960, 720], "the picture's place in the page");
+  assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null });
+}
+
+test("colour edits, a patch and the readout show as in the driver; the ROM is its patch", async () => {
+  const script =
+    editColor(0, 1, [31, 24, 8]) + editColor(1, 0, [10, 20, 31]) + editColor(8, 2, [28, 6, 6]) +
+    patch("demo") + "point 109 25\n";
+  const { editor, expected } = await playBoth(script);
+  await assertSameScreen(editor, expected);
+  const downloaded = await editor.download("DEMO.GB");
+  assert.equal(downloaded.name, "DEMO.GB");
+  assert.ok(downloaded.bytes.equals(expected.files["DEMO.GB"]), "the downloaded ROM is the driver's patch");
+  assert.ok(!downloaded.bytes.equals((await bundledFiles())["DEMO.GB"]), "the ROM was patched");
+  assert.equal(await editor.consoleText(), expected.console);
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("the patch flow's messages and the quit question show as in the driver", async (t) => {
+  const cases = [
+    { name: "a missing ROM", script: patch("nothere") },
+    { name: "a missing ROM, after a key", script: patch("nothere") + "key F1\npoint 40 5\n" },
+    { name: "a ROM without a jump", script: patch("nojump"), uploads: { "NOJUMP.GB": patternRom(0x8000, { withJump: false }) } },
+    { name: "Esc, then N", script: "point 300 150\nkey Esc\ntype n\n" },
+    { name: "Esc, other keys, the question stays", script: "key Esc\ntype x\nkey Esc Enter\n" },
+  ];
+  for (const { name, script, uploads } of cases) {
+    await t.test(name, async () => {
+      const { editor, expected } = await playBoth(script, uploads);
+      await assertSameScreen(editor, expected);
+      if (uploads) {
+        for (const [file, bytes] of Object.entries(uploads)) {
+          assert.ok((await editor.download(file)).bytes.equals(bytes), `${file} is untouched`);
+        }
+      }
+      assert.deepEqual(editor.errors, []);
+      await editor.close();
+    });
+  }
+});
+
+test("Esc, then Y: the farewell under the canvas, and a new start on request", async () => {
+  const script = "key Esc\ntype y\n";
+  const { editor, expected } = await playBoth(script);
+  assert.equal(await editor.ended(), 0);
+  assert.equal(await editor.consoleText(), expected.console);
+  assert.match(await editor.consoleText(), /\nChromaforger v1\.0/);
+  assert.ok(await editor.page.isVisible("#ended"));
+  assert.equal(await stagePointer(editor), "auto", "the page's own pointer once the editor is gone");
+  await editor.page.click("#restart");
+  await editor.ready();
+  await editor.idle();
+  assert.equal(await editor.consoleText(), "Loading code...\n");
+  assert.ok(await editor.page.isHidden("#ended"));
+  await assertSameScreen(editor, await runDriver("", await bundledFiles()));
+  assert.match(await stagePointer(editor), /^url\("data:image\/png;base64,.*"\) 0 0, default$/);
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("keys reach the editor only while its canvas has the focus; the page's controls keep theirs", async () => {
+  const editor = await EditorPage.open(session);
+  const button = '#files [data-file="DEMO.GB"] button';
+  await editor.page.focus(button);
+  await editor.page.keyboard.press("p");
+  await editor.idle();
+  await assertSameScreen(editor, await runDriver("", await bundledFiles()));
+  const [download] = await Promise.all([editor.page.waitForEvent("download"), editor.page.keyboard.press("Enter")]);
+  assert.equal(download.suggestedFilename(), "DEMO.GB");
+  // A click in the editor gives it the keys again.
+  const script = "point 300 150\npress\nrelease\ntype P\n";
+  await editor.play(script);
+  await assertSameScreen(editor, await runDriver(script, await bundledFiles()));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("the picture follows the page's size: the largest 4:3 that fits, centred, enlarged by whole factors", async () => {
+  const script = editColor(3, 3, [31, 31, 0]) + "point 200 60\n";
+  const expected = await runDriver(script, await bundledFiles());
+  const editor = await EditorPage.open(session);
+  await editor.play(script);
+  for (const viewport of [{ width: 900, height: 700 }, { width: 1600, height: 600 }, { width: 2300, height: 1400 }]) {
+    await editor.page.setViewportSize(viewport);
+    await editor.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const { stage, box, pixels } = await editor.page.evaluate(() => {
+      const canvas = document.getElementById("screen");
+      const rect = (element) => {
+        const { x, y, width, height } = element.getBoundingClientRect();
+        return { x, y, width, height };
+      };
+      return { stage: rect(document.getElementById("stage")), box: rect(canvas), pixels: [canvas.width, canvas.height] };
+    });
+    const size = `${viewport.width} x ${viewport.height}`;
+    assert.ok(box.width <= stage.width && box.height <= stage.height, size);
+    // Whole pixels in 4:3 may leave one free across the stage or down it.
+    assert.ok(stage.width - box.width <= 1 || stage.height - box.height <= 1, `${size}: as large as fits`);
+    assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 4, `${size}: 4:3`);
+    assert.ok(Math.abs(box.x - stage.x - (stage.width - box.width) / 2) <= 1, `${size}: centred across`);
+    assert.ok(Math.abs(box.y - stage.y - (stage.height - box.height) / 2) <= 1, `${size}: centred down`);
+    assert.deepEqual(pixels, [320 * Math.ceil(box.width / 320), 200 * Math.ceil(box.height / 200)], size);
+    assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null }, size);
+  }
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("Alt+Enter shows the editor full screen and back; the program never sees it", async () => {
+  const editor = await EditorPage.open(session);
+  // An Enter would end the ROM name field.
+  await editor.play("type P\n");
+  const toggle = async () => {
+    const changed = editor.page.evaluate(
+      () => new Promise((done) => document.addEventListener("fullscreenchange", done, { once: true })),
+    );
+    await editor.page.keyboard.press("Alt+Enter");
+    await changed;
+    await editor.idle();
+    return editor.page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id);
+  };
+  assert.equal(await toggle(), "stage");
+  assert.equal(await toggle(), null);
+  assert.equal(await editor.page.evaluate(() => document.activeElement.id), "screen");
+  await assertSameScreen(editor, await runDriver("type P\n", await bundledFiles()));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});

@@ -1,0 +1,177 @@
+// Debian's Chromium driven by playwright-core, on the built page served from
+// 127.0.0.1; an EditorPage plays driver scripts on the canvas and reads back
+// what the page shows and keeps. Every wait is on the page's own promises.
+import { chromium } from "playwright-core";
+
+import { startServer } from "../../../web/serve.mjs";
+import { kSite } from "./site.mjs";
+
+const kChromium = process.env.CHROMIUM || "/usr/bin/chromium";
+// Room for a 960 x 720 picture beside the folder: 3 x 3.6 CSS pixels a screen pixel.
+const kViewport = { width: 1300, height: 840 };
+
+// The script driver's key names as the browser names the keys.
+const kKeyNames = {
+  Enter: "Enter", Esc: "Escape", Backspace: "Backspace", Tab: "Tab",
+  Up: "ArrowUp", Down: "ArrowDown", Left: "ArrowLeft", Right: "ArrowRight",
+  Home: "Home", End: "End", PgUp: "PageUp", PgDn: "PageDown", Ins: "Insert", Del: "Delete",
+};
+for (let n = 1; n <= 12; n++) kKeyNames[`F${n}`] = `F${n}`;
+
+// One server and one browser for a test file.
+export async function openBrowser() {
+  const { server, url } = await startServer(kSite);
+  const browser = await chromium.launch({ executablePath: kChromium, args: ["--no-sandbox"] });
+  return {
+    url,
+    browser,
+    async close() {
+      await browser.close();
+      await new Promise((done) => server.close(done));
+    },
+  };
+}
+
+export class EditorPage {
+  // A new page in a context of its own, so its IndexedDB starts empty; a browser
+  // without IndexedDB when `withoutIndexedDB` is set.
+  static async open(session, { withoutIndexedDB = false } = {}) {
+    const context = await session.browser.newContext({ viewport: kViewport, acceptDownloads: true });
+    if (withoutIndexedDB) {
+      await context.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    }
+    const editor = new EditorPage(context, await context.newPage(), session.url);
+    await editor.load();
+    return editor;
+  }
+
+  constructor(context, page, url) {
+    this.context = context;
+    this.page = page;
+    this.url = url;
+    this.errors = [];
+    page.on("pageerror", (error) => this.errors.push(error.message));
+    page.on("console", (message) => {
+      if (message.type() === "error") this.errors.push(message.text());
+    });
+  }
+
+  // Navigates to the page and waits until the program waits for input.
+  async load() {
+    await this.page.goto(this.url);
+    await this.idle();
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.idle();
+  }
+
+  async close() {
+    await this.context.close();
+  }
+
+  ready() {
+    return this.page.evaluate(() => window.chromaforger.ready);
+  }
+
+  idle() {
+    return this.page.evaluate(() => window.chromaforger.idle());
+  }
+
+  saved() {
+    return this.page.evaluate(() => window.chromaforger.saved());
+  }
+
+  ended() {
+    return this.page.evaluate(() => window.chromaforger.ended);
+  }
+
+  consoleText() {
+    return this.page.textContent("#console");
+  }
+
+  canvasBox() {
+    return this.page.evaluate(() => {
+      const canvas = document.getElementById("screen");
+      const box = canvas.getBoundingClientRect();
+      return { x: box.x, y: box.y, width: box.width, height: box.height, pixels: [canvas.width, canvas.height] };
+    });
+  }
+
+  // Plays a script of the headless driver, one line at a time, each to the point
+  // where the program waits again.
+  async play(script) {
+    const box = await this.canvasBox();
+    for (const line of script.split("\n")) {
+      const [word, ...rest] = line.trim().split(/\s+/);
+      if (word === "" || word.startsWith("#")) continue;
+      if (word === "type") {
+        await this.page.keyboard.type(line.slice(line.indexOf("type") + 5));
+      } else if (word === "key") {
+        for (const name of rest) await this.page.keyboard.press(kKeyNames[name]);
+      } else if (word === "point") {
+        // The CSS pixel whose middle lies in half column X of row Y.
+        const [horizontal, vertical] = rest.map(Number);
+        await this.page.mouse.move(
+          box.x + Math.floor(((horizontal + 0.5) * box.width) / 640),
+          box.y + Math.floor(((vertical + 0.5) * box.height) / 200),
+        );
+      } else if (word === "press") {
+        await this.page.mouse.down();
+      } else if (word === "release") {
+        await this.page.mouse.up();
+      } else {
+        throw new Error(`cannot play the script line "${line}"`);
+      }
+      await this.idle();
+    }
+  }
+
+  // Compares every canvas pixel with the screen pixel it enlarges; resolves to
+  // the number that differ and the first of them.
+  differencesFrom(screen) {
+    return this.page.evaluate(({ width, height, rgb }) => {
+      const expected = Uint8Array.from(atob(rgb), (c) => c.charCodeAt(0));
+      const canvas = document.getElementById("screen");
+      const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      const [across, down] = [canvas.width / width, canvas.height / height];
+      let count = 0;
+      let first = null;
+      for (let y = 0; y < canvas.height; y++) {
+        for (let x = 0; x < canvas.width; x++) {
+          const at = (y * canvas.width + x) * 4;
+          const want = (Math.floor(y / down) * width + Math.floor(x / across)) * 3;
+          const same = [0, 1, 2].every((c) => pixels[at + c] === expected[want + c]) && pixels[at + 3] === 255;
+          if (same) continue;
+          count++;
+          first = first || { x, y, got: Array.from(pixels.slice(at, at + 4)), want: Array.from(expected.slice(want, want + 3)) };
+        }
+      }
+      return { count, first };
+    }, { width: screen.width, height: screen.height, rgb: screen.rgb.toString("base64") });
+  }
+
+  async upload(files) {
+    await this.page.setInputFiles(
+      "#upload",
+      Object.entries(files).map(([name, buffer]) => ({ name, mimeType: "application/octet-stream", buffer })),
+    );
+    await this.saved();
+  }
+
+  // The names in the folder's list, in its order.
+  listedFiles() {
+    return this.page.$$eval("#files [data-file]", (items) => items.map((item) => item.dataset.file));
+  }
+
+  async download(name) {
+    const [download] = await Promise.all([
+      this.page.waitForEvent("download"),
+      this.page.click(`#files [data-file="${name}"] button`),
+    ]);
+    const chunks = [];
+    for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+    return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
+  }
+}

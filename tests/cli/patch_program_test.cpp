@@ -1,0 +1,326 @@
+// chromaforger-patch as a build pipeline runs it: each command line with its exit
+// code, its messages, its output and what it leaves in the folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "cli/cli_folder.h"
+#include "palette/palette_file.h"
+#include "rom/rom_palettes.h"
+#include "support/palette_fixtures.h"
+#include "support/rom_fixtures.h"
+
+namespace chromaforger::test_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kName = "chromaforger-patch: ";
+
+Bytes PatchedGame(const PaletteTable& palettes = DefaultPaletteTable(),
+                  const Bytes& loader = LoaderBytes()) {
+  return Patched(GameRom(), loader, palettes);
+}
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct CliCase {
+  std::vector<std::string> arguments;
+  int exit_code;
+  std::string errors;  // standard error, exactly
+  // The files the run writes, with what they then hold; every other file stays.
+  FolderContents written = {};
+  std::string output = "";  // standard output, exactly
+  std::function<void(const CliFolder&)> set_up = {};
+  bool unprivileged = false;
+};
+
+void ExpectCase(const CliCase& c) {
+  const CliFolder folder;
+  if (c.set_up) c.set_up(folder);
+  FolderContents expected = folder.Contents();
+  for (const auto& [name, bytes] : c.written) expected[name] = bytes;
+  const DriverResult result = folder.Run(c.arguments, c.unprivileged);
+  std::string label;
+  for (const std::string& argument : c.arguments) label += argument + " ";
+  EXPECT_EQ(result.exit_code, c.exit_code) << label << "\n" << result.errors;
+  EXPECT_EQ(result.errors, c.errors) << label;
+  EXPECT_EQ(result.output, c.output) << label;
+  // Nothing else is written, and no temporary file is left behind.
+  EXPECT_TRUE(folder.Contents() == expected) << label;
+}
+
+TEST(PatchProgramTest, PatchesInPlaceOrToAnotherFileFromEachPaletteSource) {
+  const CliCase cases[] = {
+      {{"game.gb"}, 0, "", {{"game.gb", PatchedGame()}}},
+      {{"-p", "sunset.pal", "game.gb"}, 0, "", {{"game.gb", PatchedGame(SunsetPalettes())}}},
+      {{"-psunset.pal", "game.gb"}, 0, "", {{"game.gb", PatchedGame(SunsetPalettes())}}},
+      {{"-f", "patched.gb", "game.gb"}, 0, "", {{"game.gb", PatchedGame(FolderColours())}}},
+      {{"-l", "other.bin", "game.gb"},
+       0,
+       "",
+       {{"game.gb", PatchedGame(DefaultPaletteTable(), OtherLoader())}}},
+      // -o leaves the ROM as it is, also with the options behind the ROM.
+      {{"-o", "out.gb", "game.gb"}, 0, "", {{"out.gb", PatchedGame()}}},
+      {{"game.gb", "-p", "sunset.pal", "-o", "roms/out.gb"},
+       0,
+       "",
+       {{"roms/out.gb", PatchedGame(SunsetPalettes())}}},
+      {{"-o", "-", "game.gb"}, 0, "", {}, AsText(PatchedGame())},
+      // A ROM patched before keeps its game's own entry, 0x0234.
+      {{"-p", "sunset.pal", "patched.gb"},
+       0,
+       "",
+       {{"patched.gb", Patched(GameRom(0x0234), LoaderBytes(), SunsetPalettes())}}},
+      {{"--", "-game.gb"},
+       0,
+       "",
+       {{"-game.gb", PatchedGame()}},
+       "",
+       [](const CliFolder& f) { WriteFileBytes(f.Path("-game.gb"), GameRom()); }},
+      {{"--dump", "patched.gb"}, 0, "", {}, FormatPaletteFile(FolderColours())},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
+}
+
+TEST(PatchProgramTest, AnOutputFileThatWasThereKeepsItsPermissions) {
+  const CliFolder folder;
+  WriteFileBytes(folder.Path("out.gb"), Bytes(10, 1));
+  fs::permissions(folder.Path("out.gb"), fs::perms(0640));
+  ASSERT_EQ(folder.Run({"-o", "out.gb", "game.gb"}).exit_code, 0);
+  EXPECT_EQ(fs::status(folder.Path("out.gb")).permissions(), fs::perms(0640));
+  // A new one gets what the umask allows.
+  ASSERT_EQ(folder.Shell("umask 027 && $PATCH -o new.gb game.gb").exit_code, 0);
+  EXPECT_EQ(fs::status(folder.Path("new.gb")).permissions(), fs::perms(0640));
+  ASSERT_EQ(folder.Shell("umask 002 && $PATCH -o newer.gb game.gb").exit_code, 0);
+  EXPECT_EQ(fs::status(folder.Path("newer.gb")).permissions(), fs::perms(0664));
+}
+
+TEST(PatchProgramTest, ABadCommandLineEndsWithExitCodeTwoAndTheUsage) {
+  const CliCase cases[] = {
+      {{}, 2, kName + "no ROM named\n" + kPatchUsage},
+      {{"-x", "game.gb"}, 2, kName + "unknown option -x\n" + kPatchUsage},
+      {{"--output=x", "game.gb"}, 2, kName + "unknown option --output=x\n" + kPatchUsage},
+      {{"game.gb", "patched.gb"},
+       2,
+       kName + "one ROM at most, not game.gb and patched.gb\n" + kPatchUsage},
+      {{"game.gb", "-p"}, 2, kName + "-p needs a file name\n" + kPatchUsage},
+      {{"-o", "a.gb", "-o", "b.gb", "game.gb"}, 2, kName + "-o is given twice\n" + kPatchUsage},
+      {{"-p", "sunset.pal", "-f", "patched.gb", "game.gb"},
+       2,
+       kName + "-p and -f both name the palettes; give one of them\n" + kPatchUsage},
+      {{"--dump", "--force", "patched.gb"},
+       2,
+       kName + "--dump writes nothing and takes no other option than the ROM\n" + kPatchUsage},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
+}
+
+TEST(PatchProgramTest, PalettesOrLoaderCodeThatCannotBeUsedEndWithExitCodeTwo) {
+  const std::string not_patched =
+      ": not patched before: its entry does not jump to the loader at 0x7F80, so it holds no "
+      "palettes\n";
+  const std::string installed =
+      (fs::path(CHROMAFORGER_PATCH_PROGRAM).parent_path() / "../share/chromaforger/opcode.dat")
+          .lexically_normal()
+          .string();
+  const CliCase cases[] = {
+      // Every malformed line, in the palette file's own terms.
+      {{"-p", "bad.pal", "game.gb"},
+       2,
+       "bad.pal:1: BG0 needs 4 colours, not 2\n"
+       "bad.pal:3: \"BG9\" is not a palette name: BG0 to BG7 or SPR0 to SPR7\n"},
+      {{"-p", "none.pal", "game.gb"}, 2, kName + "none.pal: no such file\n"},
+      {{"-p", "roms", "game.gb"}, 2, kName + "roms: not a regular file\n"},
+      {{"-f", "game.gb", "patched.gb"}, 2, kName + "game.gb" + not_patched},
+      {{"-f", "tiny.gb", "game.gb"},
+       2,
+       kName + "tiny.gb: 335 bytes, shorter than a cartridge header (336 bytes)\n"},
+      {{"-l", "none.bin", "game.gb"}, 2, kName + "none.bin: no such file\n"},
+      {{"game.gb"},
+       2,
+       kName + "no loader code: opcode.dat is not in the current folder nor at " + installed +
+           "; -l names it\n",
+       {},
+       "",
+       [](const CliFolder& f) { fs::remove(f.Path("opcode.dat")); }},
+      {{"-p", "locked.pal", "game.gb"},
+       2,
+       kName + "locked.pal: cannot be read (Permission denied)\n",
+       {},
+       "",
+       [](const CliFolder& f) {
+         WriteFileBytes(f.Path("locked.pal"), {});
+         fs::permissions(f.Path("locked.pal"), fs::perms::none);
+       },
+       true},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
+}
+
+TEST(PatchProgramTest, ARomThatCannotBePatchedEndsWithExitCodeOneAndStaysAsItWas) {
+  const CliCase cases[] = {
+      {{"none.gb"}, 1, kName + "none.gb: no such file\n"},
+      {{"roms"}, 1, kName + "roms: not a regular file\n"},
+      {{"tiny.gb"}, 1, kName + "tiny.gb: 335 bytes, shorter than a cartridge header (336 bytes)\n"},
+      {{"nojump.gb"},
+       1,
+       kName + "nojump.gb: no jump at $0101 (the cartridge entry); nothing written\n"},
+      {{"-o", "out.gb", "nojump.gb"},
+       1,
+       kName + "nojump.gb: no jump at $0101 (the cartridge entry); nothing written\n"},
+      {{"--dump", "game.gb"},
+       1,
+       kName +
+           "game.gb: not patched before: its entry does not jump to the loader at 0x7F80, so it "
+           "holds no palettes\n"},
+      {{"-o", "roms", "game.gb"}, 1, kName + "roms: cannot be written (Is a directory)\n"},
+      {{"-o", "none/out.gb", "game.gb"},
+       1,
+       kName + "none/out.gb: cannot be written (No such file or directory)\n"},
+      {{"locked.gb"},
+       1,
+       kName + "locked.gb: cannot be read (Permission denied)\n",
+       {},
+       "",
+       [](const CliFolder& f) {
+         WriteFileBytes(f.Path("locked.gb"), GameRom());
+         fs::permissions(f.Path("locked.gb"), fs::perms::owner_write);
+       },
+       true},
+      {{"ro.gb"},
+       1,
+       kName + "ro.gb: read-only; nothing written\n",
+       {},
+       "",
+       [](const CliFolder& f) {
+         WriteFileBytes(f.Path("ro.gb"), GameRom());
+         fs::permissions(f.Path("ro.gb"), fs::perms(0444));
+       },
+       true},
+      {{"-o", "closed/out.gb", "game.gb"},
+       1,
+       kName + "closed/out.gb: cannot be written (Permission denied)\n",
+       {},
+       "",
+       [](const CliFolder& f) {
+         fs::create_directory(f.Path("closed"));
+         fs::permissions(f.Path("closed"), fs::perms(0555));
+       },
+       true},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
+}
+
+TEST(PatchProgramTest, HelpAndVersionPrintAndEndWithExitCodeZero) {
+  const CliFolder folder;
+  for (const char* help : {"-h", "--help"}) {
+    const DriverResult result = folder.Run({"game.gb", help});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output.substr(0, kPatchUsage.size()), kPatchUsage);
+    EXPECT_NE(result.output.find("\n  --dump         print the palettes"), std::string::npos);
+    EXPECT_EQ(result.errors, "");
+  }
+  for (const char* version : {"-V", "--version"}) {
+    const DriverResult result = folder.Run({version});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output, "chromaforger-patch (Chromaforger) 1.0\n");
+  }
+  EXPECT_EQ(folder.Contents().at("game.gb"), GameRom());
+}
+
+TEST(PatchProgramTest, StandardInputAndOutputThroughPipes) {
+  const CliFolder folder;
+  const Bytes sunset = PatchedGame(SunsetPalettes());
+  ASSERT_EQ(folder.Shell("cat game.gb | $PATCH -p sunset.pal - | cat > piped.gb").exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(folder.Path("piped.gb")), sunset);
+  // -o takes the patched copy of standard input too.
+  ASSERT_EQ(folder.Shell("cat game.gb | $PATCH -p sunset.pal -o out.gb -").exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(folder.Path("out.gb")), sunset);
+  const DriverResult dump = folder.Shell("cat patched.gb | $PATCH --dump - | cat");
+  EXPECT_EQ(dump.exit_code, 0);
+  EXPECT_EQ(dump.output, FormatPaletteFile(FolderColours()));
+  EXPECT_EQ(ReadFileBytes(folder.Path("game.gb")), GameRom());
+
+  // What cannot be read or written ends with exit code 1 and a message naming it.
+  const std::pair<std::string, std::string> failures[] = {
+      {"cat tiny.gb | $PATCH -",
+       "standard input: 335 bytes, shorter than a cartridge header (336 bytes)"},
+      {"$PATCH - < /dev/null",
+       "standard input: 0 bytes, shorter than a cartridge header (336 bytes)"},
+      {"cat nojump.gb | $PATCH -",
+       "standard input: no jump at $0101 (the cartridge entry); "
+       "nothing written"},
+      {"$PATCH - < game.gb > /dev/full",
+       "standard output: cannot be written (No space left on "
+       "device)"},
+      {"$PATCH --dump patched.gb >&-", "standard output: cannot be written (Bad file descriptor)"},
+  };
+  for (const auto& [command, message] : failures) {
+    const DriverResult result = folder.Shell(command);
+    EXPECT_EQ(result.exit_code, 1) << command;
+    EXPECT_EQ(result.errors, kName + message + "\n") << command;
+  }
+}
+
+TEST(PatchProgramTest, TheDumpReadsBackToTheSamePalettesAndTheSameRom) {
+  const CliFolder folder;
+  for (int n : {0, 200, kColorTables - 1}) {
+    const PaletteTable colours = ColorTable(n);
+    WriteFileBytes(folder.Path("coloured.gb"), PatchedGame(colours));
+    ASSERT_EQ(folder.Shell("$PATCH --dump coloured.gb > dumped.pal").exit_code, 0);
+    const PaletteFileReading dumped =
+        ParsePaletteFile(ReadFileText(folder.Path("dumped.pal")), "dumped.pal");
+    ASSERT_TRUE(std::holds_alternative<PaletteTable>(dumped)) << n;
+    EXPECT_EQ(std::get<PaletteTable>(dumped), colours) << n;
+    ASSERT_EQ(folder.Run({"-p", "dumped.pal", "-o", "again.gb", "game.gb"}).exit_code, 0);
+    EXPECT_EQ(ReadFileBytes(folder.Path("again.gb")), PatchedGame(colours)) << n;
+  }
+}
+
+TEST(PatchProgramTest, AFileSizeLimitLeavesTheRomAndTheOutputAsTheyWere) {
+  const CliFolder folder;
+  // A short ROM must grow to 0x7FCC bytes, beyond a limit of 16 KiB.
+  const Bytes short_rom = PatternRom(0x2000);
+  WriteFileBytes(folder.Path("short.gb"), short_rom);
+  WriteFileBytes(folder.Path("out.gb"), Bytes(100, 7));
+  const DriverResult in_place = folder.Shell("ulimit -f 16 && $PATCH short.gb");
+  EXPECT_EQ(in_place.exit_code, 1);
+  EXPECT_EQ(in_place.errors, kName + "short.gb: a write failed; the ROM is put back as it was\n");
+  EXPECT_EQ(ReadFileBytes(folder.Path("short.gb")), short_rom);
+  const FolderContents before = folder.Contents();
+  const DriverResult copy = folder.Shell("ulimit -f 16 && $PATCH -o out.gb game.gb");
+  EXPECT_EQ(copy.exit_code, 1);
+  EXPECT_EQ(copy.errors, kName + "out.gb: cannot be written (File too large)\n");
+  EXPECT_TRUE(folder.Contents() == before);
+}
+
+// A ROM whose area 0x7F00-0x7FCB holds game data is refused, in place, to a file
+// and through a pipe, unless --force is given.
+TEST(PatchProgramTest, GameDataInThePatchedAreaIsRefusedUnlessForced) {
+  const CliFolder folder;
+  Bytes data = GameRom();
+  std::fill(data.begin() + 0x7F40, data.begin() + 0x7F60, 0x3C);
+  WriteFileBytes(folder.Path("data.gb"), data);
+  const FolderContents before = folder.Contents();
+  for (const char* command :
+       {"$PATCH data.gb", "$PATCH -o out.gb data.gb", "$PATCH - < data.gb > out.gb"}) {
+    const DriverResult refused = folder.Shell(command);
+    EXPECT_EQ(refused.exit_code, 1) << command;
+    EXPECT_NE(refused.errors.find("0x7F00-0x7FCB"), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("--force"), std::string::npos) << refused.errors;
+    fs::remove(folder.Path("out.gb"));
+    EXPECT_TRUE(folder.Contents() == before) << command;
+  }
+  ASSERT_EQ(folder.Run({"--force", "-o", "out.gb", "data.gb"}).exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(folder.Path("out.gb")),
+            Patched(data, LoaderBytes(), DefaultPaletteTable()));
+  ASSERT_EQ(folder.Run({"data.gb", "--force"}).exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(folder.Path("data.gb")),
+            Patched(data, LoaderBytes(), DefaultPaletteTable()));
+}
+
+}  // namespace
+}  // namespace chromaforger::test_support

@@ -1,0 +1,149 @@
+// What `cmake --install` puts under a prefix, and the installed programs, started
+// from a folder without opcode.dat, finding the installed one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "support/driver_run.h"
+#include "support/expected_patch.h"
+#include "support/rom_fixtures.h"
+
+namespace chromaforger::test_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPrograms[] = {"chromaforger", "chromaforger-patch", "chromaforger-script"};
+
+// One installation into a scratch prefix for all the tests, made when the first
+// one asks for it.
+struct Installation {
+  Installation() {
+    result = RunProgram(CHROMAFORGER_CMAKE, scratch.path(),
+                        {"--install", CHROMAFORGER_BUILD_DIR, "--prefix", prefix.string()});
+    fs::create_directory(work);
+  }
+  SharedTempDir scratch;
+  fs::path prefix = scratch.path() / "prefix";
+  // The folder the installed programs run in: no opcode.dat unless a test puts one there.
+  fs::path work = scratch.path() / "work";
+  DriverResult result;
+};
+
+class InstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const Installation installation;
+    installation_ = &installation;
+    ASSERT_EQ(installation.result.exit_code, 0)
+        << installation.result.output << installation.result.errors;
+  }
+
+  const fs::path& Work() const { return installation_->work; }
+  fs::path Scratch(const std::string& name) const { return installation_->scratch.path() / name; }
+  fs::path Installed(const std::string& relative) const { return installation_->prefix / relative; }
+
+  DriverResult RunInstalled(const std::string& program,
+                            const std::vector<std::string>& arguments) const {
+    return RunProgram(Installed("bin/" + program).string(), Work(), arguments);
+  }
+
+ private:
+  const Installation* installation_ = nullptr;
+};
+
+TEST_F(InstallTest, PutsEachFileInItsPlace) {
+  for (const std::string& program : kPrograms) {
+    EXPECT_EQ(::access(Installed("bin/" + program).c_str(), X_OK), 0) << program;
+    const fs::path manual = Installed("share/man/man1/" + program + ".1");
+    // groff reads the page without a warning, and its NAME names the program.
+    const DriverResult page =
+        RunProgram("/usr/bin/groff", Work(), {"-man", "-Tutf8", "-ww", "-P-cbou", manual.string()});
+    EXPECT_EQ(page.exit_code, 0) << program;
+    EXPECT_EQ(page.errors, "") << program;
+    EXPECT_NE(page.output.find("NAME\n       " + program + " "), std::string::npos) << program;
+  }
+  EXPECT_EQ(ReadFileBytes(Installed("share/chromaforger/opcode.dat")),
+            ReadFileBytes(CHROMAFORGER_OPCODE_DAT_FILE));
+  EXPECT_EQ(ReadFileBytes(Installed("share/chromaforger/DEMO.GB")),
+            ReadFileBytes(CHROMAFORGER_DEMO_ROM_FILE));
+  const fs::path entry = Installed("share/applications/chromaforger.desktop");
+  const DriverResult validated =
+      RunProgram("/usr/bin/desktop-file-validate", Work(), {entry.string()});
+  EXPECT_EQ(validated.exit_code, 0) << validated.output;
+  EXPECT_EQ(validated.output + validated.errors, "");
+  EXPECT_NE(ReadFileText(entry).find("\nExec=chromaforger %f\nIcon=chromaforger\n"),
+            std::string::npos);
+}
+
+TEST_F(InstallTest, TheIconShowsTheEditorsGrids) {
+  const RgbImage icon = ReadPng(Installed("share/icons/hicolor/128x128/apps/chromaforger.png"));
+  ASSERT_EQ(icon.width, 128);
+  ASSERT_EQ(icon.height, 128);
+  // The middles of BG 0's first row of cells, 88 picture pixels over 128: the
+  // default levels 0, 15, 23 and 31 as the palette registers' 6 bits show them.
+  const std::uint32_t ramp[] = {0x000000, 0x797979, 0xBABABA, 0xFBFBFB};
+  for (int color = 0; color < 4; ++color) {
+    EXPECT_EQ(icon.At((10 * color + 5) * 128 / 88, 5 * 128 / 88), ramp[color]) << color;
+  }
+}
+
+TEST_F(InstallTest, TheInstalledProgramsFindTheInstalledLoaderCode) {
+  const Bytes demo = ReadFileBytes(CHROMAFORGER_DEMO_ROM_FILE);
+  const Bytes opcode_dat = ReadFileBytes(CHROMAFORGER_OPCODE_DAT_FILE);
+  WriteFileBytes(Work() / "patched-here.gb", demo);
+  WriteFileBytes(Work() / "DEMO.GB", demo);
+  ASSERT_FALSE(fs::exists(Work() / "opcode.dat"));
+
+  const DriverResult patch = RunInstalled("chromaforger-patch", {"patched-here.gb"});
+  EXPECT_EQ(patch.exit_code, 0) << patch.errors;
+  EXPECT_EQ(ReadFileBytes(Work() / "patched-here.gb"), ExpectedPatch(demo, opcode_dat));
+
+  std::ofstream(Work() / "script.txt") << PatchScript("demo") << "key Esc\ntype Y\n";
+  const DriverResult editor =
+      RunInstalled("chromaforger-script", {"script.txt", "--text", "screen.txt"});
+  EXPECT_EQ(editor.exit_code, 0) << editor.errors;
+  EXPECT_EQ(editor.output.substr(0, 16), "Loading code...\n");
+  EXPECT_EQ(ReadFileBytes(Work() / "DEMO.GB"), ExpectedPatch(demo, opcode_dat));
+
+  const DriverResult version = RunInstalled("chromaforger", {"--version"});
+  EXPECT_EQ(version.exit_code, 0) << version.errors;
+  EXPECT_EQ(version.output.substr(0, 17), "Chromaforger v1.0");
+}
+
+TEST_F(InstallTest, AnOpcodeDatInTheCurrentFolderComesFirst) {
+  const Bytes demo = ReadFileBytes(CHROMAFORGER_DEMO_ROM_FILE);
+  const fs::path folder = Scratch("own-loader");
+  fs::create_directory(folder);
+  WriteFileBytes(folder / "opcode.dat", LoaderBytes());
+  WriteFileBytes(folder / "game.gb", demo);
+  const DriverResult patch =
+      RunProgram(Installed("bin/chromaforger-patch").string(), folder, {"game.gb"});
+  EXPECT_EQ(patch.exit_code, 0) << patch.errors;
+  EXPECT_EQ(ReadFileBytes(folder / "game.gb"), ExpectedPatch(demo, LoaderBytes()));
+}
+
+TEST_F(InstallTest, WithoutAnyOpcodeDatTheEditorSaysSoAndThePatchIsRefused) {
+  const fs::path installed = Installed("share/chromaforger/opcode.dat");
+  const fs::path aside = Installed("share/chromaforger/opcode.dat.aside");
+  fs::rename(installed, aside);
+  WriteFileBytes(Work() / "game.gb", ReadFileBytes(CHROMAFORGER_DEMO_ROM_FILE));
+  const Bytes before = ReadFileBytes(Work() / "game.gb");
+  std::ofstream(Work() / "script.txt") << "key Esc\n";
+  const DriverResult editor = RunInstalled("chromaforger-script", {"script.txt"});
+  const DriverResult patch = RunInstalled("chromaforger-patch", {"game.gb"});
+  fs::rename(aside, installed);
+  EXPECT_EQ(editor.exit_code, 0);
+  EXPECT_EQ(
+      editor.output,
+      "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n");
+  EXPECT_EQ(patch.exit_code, 2);
+  EXPECT_EQ(patch.errors,
+            "chromaforger-patch: no loader code: opcode.dat is not in the current folder nor at " +
+                installed.string() + "; -l names it\n");
+  EXPECT_EQ(ReadFileBytes(Work() / "game.gb"), before);
+}
+
+}  // namespace
+}  // namespace chromaforger::test_support
