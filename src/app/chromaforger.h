@@ -1,10 +1,12 @@
 // The program: start-up, the polling main loop, the quit question and the shutdown.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "palette/palette_table.h"
 #include "platform/platform.h"
@@ -21,8 +23,10 @@ struct StartOptions {
   // The ROM name field's first text; afterwards it holds the last normalised name.
   std::string rom_name{kInitialRomName};
   PaletteTable palette_table = DefaultPaletteTable();
-  // The ROM named on the command line, as given (a host path); empty when none.
+  // The ROM named on the command line, as given (a host path), and its bytes as read
+  // at the start; both empty when none.
   std::string rom_path;
+  std::vector<std::uint8_t> rom_bytes;
   // Told the palette table the editor starts with, and the table after each colour entry.
   std::function<void(const PaletteTable&)> on_palette_change;
   // Where the loader code is read from when the current folder holds no

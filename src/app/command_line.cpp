@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "platform/files.h"
 #include "rom/rom_argument.h"
@@ -50,7 +51,8 @@ std::variant<RomStart, std::string> StartWithRom(const std::string& path) {
   if (auto* error = std::get_if<std::string>(&rom)) return std::move(*error);
   RomStart start;
   start.options.rom_path = path;
-  if (auto palettes = PatchedPalettes(std::get<std::vector<std::uint8_t>>(rom))) {
+  start.options.rom_bytes = std::move(std::get<std::vector<std::uint8_t>>(rom));
+  if (auto palettes = PatchedPalettes(start.options.rom_bytes)) {
     start.options.palette_table = *palettes;
   }
   if (const auto refusal = NameFieldRefusal(path)) {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/chromaforger.h"
@@ -12,23 +13,17 @@
 #include "platform/sdl/preview/preview_window.h"
 #include "platform/sdl/sdl_platform.h"
 #include "rom/loader_code.h"
-#include "rom/rom_argument.h"
 
 namespace {
 
 using chromaforger::platform::PreviewWindow;
 
 // The live preview of the ROM named on the command line, fed by the editor's palette
-// table; none without a ROM, or, with a note, when the ROM can no longer be read.
+// table; none without a ROM.
 void MakePreview(chromaforger::StartOptions& options, std::optional<PreviewWindow>& preview) {
   if (options.rom_path.empty()) return;
-  auto rom = chromaforger::ReadRomArgument(options.rom_path);
-  if (auto* error = std::get_if<std::string>(&rom)) {
-    std::cerr << "chromaforger: no live preview: " << *error << "\n";
-    return;
-  }
   preview.emplace(std::filesystem::path(options.rom_path).filename().string(),
-                  std::move(std::get<std::vector<std::uint8_t>>(rom)), options.palette_table);
+                  std::move(options.rom_bytes), options.palette_table);
   options.on_palette_change = [&preview](const chromaforger::PaletteTable& table) {
     preview->SetPalettes(table);
   };
