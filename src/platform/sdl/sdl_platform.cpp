@@ -82,6 +82,9 @@ void SdlPlatform::OnEnterGraphicsMode() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A close button asks through its window's own event; no second request may follow.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // X11 drops a press that comes within moments of a focus change between the editor
+  // and the preview window unless it is let through: a click counts the first time.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   close_signals_.Block();
   IgnoreStaleWakeUps();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
