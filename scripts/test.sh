@@ -7,10 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-sources() { find src tests bench loader dist \( -name '*.cpp' -o -name '*.h' \) -print0; }
+sources() { find src tests bench loader dist tools \( -name '*.cpp' -o -name '*.h' \) -print0; }
 
 echo "== format"
 sources | xargs -0 clang-format --dry-run --Werror
+
+echo "== layers"
+bash scripts/check-layers.sh
 
 echo "== naming"
 # clang-tidy reads the compiler flags from a build's compile_commands.json; .clang-tidy
@@ -19,14 +22,14 @@ tidy() {
   local build=$1
   shift
   xargs -0 -P "$jobs" -n 2 clang-tidy -p "$build" --quiet \
-    --header-filter="$PWD/(src|tests|bench|loader|dist)/" --extra-arg=-Wno-unknown-warning-option "$@" \
+    --header-filter="$PWD/(src|tests|bench|loader|dist|tools|build[^/]*/include)/" --extra-arg=-Wno-unknown-warning-option "$@" \
     2> >(grep -v 'warnings generated' >&2)
 }
 # Prints, NUL-ended, the sources that the host build compiles (host) or the others
 # (web): the browser backend's own, which compile for Emscripten alone and are
 # checked with the browser build's flags once it is configured.
 sources_built_for() {
-  find src tests bench loader dist -name '*.cpp' | while read -r file; do
+  find src tests bench loader dist tools -name '*.cpp' | while read -r file; do
     local built_for=web
     if grep -qF "\"file\": \"$PWD/$file\"" build/compile_commands.json; then built_for=host; fi
     if [ "$built_for" = "$1" ]; then printf '%s\0' "$file"; fi

@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 #include "rom/rom_argument.h"
-#include "rom/rom_palettes.h"
+#include "rom_image/rom_palettes.h"
 #include "ui/read_field.h"
 
 namespace chromaforger {

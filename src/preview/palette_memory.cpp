@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "rom/rom_image.h"
+#include "rom_image/rom_image.h"
 
 namespace chromaforger {
 namespace {

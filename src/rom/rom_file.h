@@ -11,7 +11,7 @@
 
 #include "platform/files.h"
 #include "rom/failure_trap.h"
-#include "rom/rom_image.h"
+#include "rom_image/rom_image.h"
 
 namespace chromaforger {
 

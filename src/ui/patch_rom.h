@@ -8,7 +8,7 @@
 #include "palette/palette_table.h"
 #include "platform/platform.h"
 #include "rom/failure_trap.h"
-#include "rom/rom_image.h"
+#include "rom_image/rom_image.h"
 
 namespace chromaforger {
 

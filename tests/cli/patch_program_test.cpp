@@ -8,7 +8,7 @@
 
 #include "cli/cli_folder.h"
 #include "palette/palette_file.h"
-#include "rom/rom_palettes.h"
+#include "rom_image/rom_palettes.h"
 #include "support/palette_fixtures.h"
 #include "support/rom_fixtures.h"
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/headless/headless_platform.h"
+#include "frontends/headless/headless_platform.h"
 #include "support/memory_files.h"
 #include "support/screen_text.h"
 #include "ui/color_entry.h"

@@ -1,4 +1,4 @@
-#include "rom/rom_image.h"
+#include "rom_image/rom_image.h"
 
 #include <gtest/gtest.h>
 

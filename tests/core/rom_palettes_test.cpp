@@ -1,4 +1,4 @@
-#include "rom/rom_palettes.h"
+#include "rom_image/rom_palettes.h"
 
 #include <gtest/gtest.h>
 

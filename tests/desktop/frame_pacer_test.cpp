@@ -1,5 +1,5 @@
 // The preview window's pacing of the game's frames, which needs no display.
-#include "platform/sdl/preview/frame_pacer.h"
+#include "frontends/sdl/preview/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/sdl/key_translation.h"
 #include "platform/pc_keys.h"
-#include "platform/sdl/key_translation.h"
 
 namespace chromaforger::platform {
 namespace {

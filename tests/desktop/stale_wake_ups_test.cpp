@@ -1,7 +1,7 @@
 // The X error handler of the desktop backend, in a child process on a private X
 // display: a message sent to a window that is gone passes, as SDL's late wake-ups
 // must; every other error still ends the program as Xlib's own handler does.
-#include "platform/sdl/stale_wake_ups.h"
+#include "frontends/sdl/stale_wake_ups.h"
 
 #include <gtest/gtest.h>
 

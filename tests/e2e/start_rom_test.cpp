@@ -4,7 +4,7 @@
 
 #include "app/chromaforger.h"
 #include "platform/screen.h"
-#include "rom/rom_palettes.h"
+#include "rom_image/rom_palettes.h"
 #include "support/driver_run.h"
 #include "support/expected_patch.h"
 #include "support/palette_fixtures.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/chromaforger.h"
-#include "platform/headless/headless_platform.h"
+#include "frontends/headless/headless_platform.h"
 #include "support/expected_patch.h"
 #include "support/memory_files.h"
 #include "support/rom_fixtures.h"

@@ -15,7 +15,7 @@
 
 #include "faults/awkward_roms.h"
 #include "platform/files.h"
-#include "rom/rom_image.h"
+#include "rom_image/rom_image.h"
 #include "support/expected_patch.h"
 #include "support/file_bytes.h"
 #include "support/program_run.h"

@@ -1,4 +1,4 @@
-#include "platform/headless/screen_image.h"
+#include "frontends/headless/screen_image.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

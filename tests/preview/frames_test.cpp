@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "preview/preview_fixture.h"
-#include "rom/rom_image.h"
+#include "rom_image/rom_image.h"
 #include "support/unprivileged.h"
 
 namespace chromaforger {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "palette/palette_table.h"
-#include "rom/rom_image.h"
+#include "rom_image/rom_image.h"
 #include "support/file_bytes.h"
 
 namespace chromaforger::test_support {

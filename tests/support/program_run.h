@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "frontends/headless/headless_platform.h"
 #include "platform/files.h"
-#include "platform/headless/headless_platform.h"
 #include "support/rom_fixtures.h"
 #include "support/screen_text.h"
 

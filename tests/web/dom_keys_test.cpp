@@ -1,5 +1,5 @@
 // Keys as a PC keyboard read gives them, from the browser's key-down events.
-#include "platform/web/dom_keys.h"
+#include "frontends/web/dom_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The pictures the backend hands to the canvas.
-#include "platform/web/rgba.h"
+#include "frontends/web/rgba.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,195 @@
+#include "patch_command.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host_output.h"
+#include "palette/palette_file.h"
+#include "rom/loader_code.h"
+#include "rom/rom_argument.h"
+#include "rom/rom_file.h"
+#include "rom_image/rom_palettes.h"
+
+namespace chromaforger {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kStandardInput = "standard input";
+constexpr const char* kStandardOutput = "standard output";
+
+// Why the command stops: its exit code and the lines for standard error.
+struct Failure {
+  int exit_code;
+  std::vector<std::string> lines;
+};
+
+Failure Fail(int exit_code, const std::string& message) {
+  return {exit_code, {std::string(kPatchProgram) + ": " + message}};
+}
+
+template <typename T>
+using Outcome = std::variant<T, Failure>;
+
+std::string RomName(const std::string& rom) {
+  return rom == kStandardStream ? kStandardInput : rom;
+}
+
+Outcome<Bytes> ReadRomBytes(const std::string& rom) {
+  FileReading reading =
+      rom == kStandardStream ? ReadRomStream(STDIN_FILENO, kStandardInput) : ReadRomArgument(rom);
+  if (auto* error = std::get_if<std::string>(&reading)) return Fail(kRomFailed, *error);
+  return std::get<Bytes>(std::move(reading));
+}
+
+Outcome<PaletteTable> PalettesOfPatchedRom(std::span<const std::uint8_t> rom,
+                                           const std::string& name, int exit_code) {
+  if (auto palettes = PatchedPalettes(rom)) return *palettes;
+  return Fail(exit_code, name + ": not patched before: its entry does not jump to the loader at " +
+                             "0x7F80, so it holds no palettes");
+}
+
+Outcome<PaletteTable> PalettesOfFile(const std::string& path) {
+  FileReading reading = ReadFileArgument(path);
+  if (auto* error = std::get_if<std::string>(&reading)) return Fail(kUsageFailed, *error);
+  const Bytes& bytes = std::get<Bytes>(reading);
+  PaletteFileReading palettes = ParsePaletteFile(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+  if (auto* errors = std::get_if<std::vector<std::string>>(&palettes)) {
+    return Failure{kUsageFailed, std::move(*errors)};
+  }
+  return std::get<PaletteTable>(palettes);
+}
+
+Outcome<PaletteTable> ChoosePalettes(const PatchOptions& options) {
+  if (options.palette_file) return PalettesOfFile(*options.palette_file);
+  if (!options.palette_rom) return DefaultPaletteTable();
+  FileReading reading = ReadRomArgument(*options.palette_rom);
+  if (auto* error = std::get_if<std::string>(&reading)) return Fail(kUsageFailed, *error);
+  return PalettesOfPatchedRom(std::get<Bytes>(reading), *options.palette_rom, kUsageFailed);
+}
+
+// The loader code of -l, else of opcode.dat found as the editor finds it.
+Outcome<LoaderCode> ChooseLoader(const PatchOptions& options) {
+  if (options.loader) {
+    FileReading reading = ReadFileArgument(*options.loader);
+    if (auto* error = std::get_if<std::string>(&reading)) return Fail(kUsageFailed, *error);
+    return LoaderCodeFrom(std::get<Bytes>(reading));
+  }
+  platform::HostFileSystem files;
+  FailureTrap trap;
+  LoaderCode code{};
+  const auto installed = InstalledLoaderCode();
+  if (LoadLoaderCode(files, trap, code, installed)) return code;
+  std::string message =
+      std::string("no loader code: ") + kLoaderCodeFileName + " is not in the current folder";
+  if (installed) message += " nor at " + installed->string();
+  return Fail(kUsageFailed, message + "; -l names it");
+}
+
+std::string ResultText(PatchResult result) {
+  switch (result) {
+    case PatchResult::kApplied:
+      return "patched";
+    case PatchResult::kRomMissing:
+      return "cannot be opened";
+    case PatchResult::kUnreadable:
+      return "cannot be read";
+    case PatchResult::kNoJump:
+      return "no jump at $0101 (the cartridge entry); nothing written";
+    case PatchResult::kAreaInUse:
+      return "game code or data at 0x7F00-0x7FCB, where the patch writes; nothing written "
+             "(--force patches over it)";
+    case PatchResult::kReadOnly:
+      return "read-only; nothing written";
+    case PatchResult::kCannotOpenForWriting:
+      return "cannot be opened for writing; nothing written";
+    case PatchResult::kUnwritable:
+      return "a write failed; the ROM is put back as it was";
+  }
+  return "";
+}
+
+// The ROM patch on the file itself, through the editor's own file steps, so it
+// applies whole or leaves the file as it was.
+PatchResult PatchInPlace(const std::string& path, const PatchContent& content,
+                         const PatchPolicy& policy) {
+  platform::HostPathFileSystem files;
+  FailureTrap trap;
+  std::unique_ptr<platform::File> file;
+  if (const auto refused = OpenRom(files, trap, path, file)) return *refused;
+  return PatchRomFile(*file, trap, content, policy);
+}
+
+// The same patch on bytes in memory, refusing what the file steps refuse.
+PatchResult PatchInMemory(Bytes& rom, const PatchContent& content, const PatchPolicy& policy) {
+  if (const auto refused = CheckRom(rom, policy)) return *refused;
+  RomHead whole{std::move(rom)};
+  ApplyPatch(whole, content.loader_code, GameEntryTarget(whole.bytes), content.palette_block);
+  rom = std::move(whole.bytes);
+  return PatchResult::kApplied;
+}
+
+std::optional<Failure> PatchFile(const std::string& rom, const PatchContent& content,
+                                 const PatchPolicy& policy) {
+  if (const auto refusal = CheckRomArgument(rom)) return Fail(kRomFailed, *refusal);
+  const PatchResult result = PatchInPlace(rom, content, policy);
+  if (result == PatchResult::kApplied) return std::nullopt;
+  return Fail(kRomFailed, rom + ": " + ResultText(result));
+}
+
+std::optional<Failure> WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes) {
+  const auto error = output == kStandardStream ? WriteStream(STDOUT_FILENO, bytes, kStandardOutput)
+                                               : ReplaceFile(output, bytes);
+  if (error) return Fail(kRomFailed, *error);
+  return std::nullopt;
+}
+
+// The patched copy goes to -o's file, or to standard output for the ROM "-".
+std::optional<Failure> PatchCopy(const PatchOptions& options, const PatchContent& content) {
+  Outcome<Bytes> rom = ReadRomBytes(options.rom);
+  if (auto* failure = std::get_if<Failure>(&rom)) return *failure;
+  Bytes& bytes = std::get<Bytes>(rom);
+  const PatchResult result = PatchInMemory(bytes, content, PatchPolicy{options.force});
+  if (result != PatchResult::kApplied) {
+    return Fail(kRomFailed, RomName(options.rom) + ": " + ResultText(result));
+  }
+  return WriteOutput(options.output.value_or(std::string(kStandardStream)), bytes);
+}
+
+std::optional<Failure> Patch(const PatchOptions& options) {
+  Outcome<PaletteTable> palettes = ChoosePalettes(options);
+  if (auto* failure = std::get_if<Failure>(&palettes)) return *failure;
+  Outcome<LoaderCode> loader = ChooseLoader(options);
+  if (auto* failure = std::get_if<Failure>(&loader)) return *failure;
+  const PatchContent content{BuildPaletteBlock(std::get<PaletteTable>(palettes)),
+                             std::get<LoaderCode>(loader)};
+  if (options.output || options.rom == kStandardStream) return PatchCopy(options, content);
+  return PatchFile(options.rom, content, PatchPolicy{options.force});
+}
+
+std::optional<Failure> Dump(const std::string& rom) {
+  Outcome<Bytes> bytes = ReadRomBytes(rom);
+  if (auto* failure = std::get_if<Failure>(&bytes)) return *failure;
+  Outcome<PaletteTable> palettes =
+      PalettesOfPatchedRom(std::get<Bytes>(bytes), RomName(rom), kRomFailed);
+  if (auto* failure = std::get_if<Failure>(&palettes)) return *failure;
+  const std::string text = FormatPaletteFile(std::get<PaletteTable>(palettes));
+  return WriteOutput(std::string(kStandardStream),
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace
+
+int RunPatchCommand(const PatchOptions& options, std::ostream& err) {
+  const std::optional<Failure> failure = options.dump ? Dump(options.rom) : Patch(options);
+  if (!failure) return kPatchDone;
+  for (const std::string& line : failure->lines) err << line << "\n";
+  return failure->exit_code;
+}
+
+}  // namespace chromaforger

@@ -1,0 +1,108 @@
+#include "rom_image/rom_image.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "palette/color_word.h"
+
+namespace chromaforger {
+namespace {
+
+constexpr std::size_t kHeaderChecksumStart = 0x0134;
+
+void Put(std::vector<std::uint8_t>& rom, std::size_t offset, std::span<const std::uint8_t> bytes) {
+  std::copy(bytes.begin(), bytes.end(), rom.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void PutColorWord(PaletteBlock& block, std::size_t offset, const PaletteTable& table, int palette,
+                  int color) {
+  const ColorWord word =
+      EncodeColor(table.Get(palette, color, kRed), table.Get(palette, color, kGreen),
+                  table.Get(palette, color, kBlue));
+  block[offset] = static_cast<std::uint8_t>(word[0]);
+  block[offset + 1] = static_cast<std::uint8_t>(word[1]);
+}
+
+}  // namespace
+
+PaletteBlock BuildPaletteBlock(const PaletteTable& table) {
+  PaletteBlock block{};
+  for (std::size_t record = 0; record < kPaletteRecordCount; ++record) {
+    const int palette = static_cast<int>(record / kColorsPerPalette);
+    const int color = static_cast<int>(record % kColorsPerPalette);
+    PutColorWord(block, record * 4, table, palette, color);
+    PutColorWord(block, record * 4 + 2, table, palette + kBgPaletteCount, color);
+  }
+  return block;
+}
+
+std::uint8_t ByteAt(std::span<const std::uint8_t> rom, std::size_t offset) {
+  return offset < rom.size() ? rom[offset] : 0x00;
+}
+
+bool HasEntryJump(std::span<const std::uint8_t> rom) {
+  return ByteAt(rom, kEntryOpcodeOffset) == kJumpOpcode;
+}
+
+bool JumpsToLoader(std::span<const std::uint8_t> rom) {
+  return EntryTarget{ByteAt(rom, kEntryTargetOffset), ByteAt(rom, kEntryTargetOffset + 1)} ==
+         kLoaderEntry;
+}
+
+EntryTarget GameEntryTarget(std::span<const std::uint8_t> rom) {
+  const std::size_t at = JumpsToLoader(rom) ? kSavedEntryOffset : kEntryTargetOffset;
+  return {ByteAt(rom, at), ByteAt(rom, at + 1)};
+}
+
+bool PatchAreaHoldsFiller(std::span<const std::uint8_t> rom) {
+  if (rom.size() <= kPaletteBlockOffset) return true;
+  const auto area = rom.subspan(kPaletteBlockOffset)
+                        .first(std::min(rom.size(), kPatchedAreaEnd) - kPaletteBlockOffset);
+  const std::uint8_t filler = area.front();
+  return (filler == 0x00 || filler == 0xFF) &&
+         std::all_of(area.begin(), area.end(),
+                     [filler](std::uint8_t byte) { return byte == filler; });
+}
+
+bool PatchAreaInUse(std::span<const std::uint8_t> rom) {
+  return !JumpsToLoader(rom) && !PatchAreaHoldsFiller(rom);
+}
+
+void ApplyPatch(RomHead& rom, const LoaderCode& loader_code, const EntryTarget& entry_target,
+                const PaletteBlock& palette_block) {
+  std::vector<std::uint8_t>& bytes = rom.bytes;
+  if (bytes.size() < kPatchedAreaEnd) bytes.resize(kPatchedAreaEnd, 0x00);
+  Put(bytes, kEntryTargetOffset, kLoaderEntry);
+  bytes[kColorFlagOffset] = kColorFlag;
+  Put(bytes, kLoaderCodeOffset, loader_code);
+  Put(bytes, kSavedEntryOffset, entry_target);
+  Put(bytes, kPaletteBlockOffset, palette_block);
+  SetChecksums(bytes, rom.sum_behind);
+}
+
+void SetChecksums(std::vector<std::uint8_t>& rom, std::uint32_t sum_behind) {
+  rom[kHeaderChecksumOffset] = HeaderChecksum(rom);
+  const std::uint16_t global = GlobalChecksum(rom, sum_behind);
+  rom[kGlobalChecksumOffset] = static_cast<std::uint8_t>(global >> 8);
+  rom[kGlobalChecksumOffset + 1] = static_cast<std::uint8_t>(global & 0xFF);
+}
+
+std::uint8_t HeaderChecksum(std::span<const std::uint8_t> rom) {
+  std::uint8_t sum = 0;
+  for (std::size_t offset = kHeaderChecksumStart; offset < kHeaderChecksumOffset; ++offset) {
+    sum = static_cast<std::uint8_t>(sum - ByteAt(rom, offset) - 1);
+  }
+  return sum;
+}
+
+std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom, std::uint32_t sum_behind) {
+  const std::uint32_t sum = ByteSum(rom) + sum_behind;
+  return static_cast<std::uint16_t>(sum - ByteAt(rom, kGlobalChecksumOffset) -
+                                    ByteAt(rom, kGlobalChecksumOffset + 1));
+}
+
+std::uint32_t ByteSum(std::span<const std::uint8_t> bytes) {
+  return std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
+}
+
+}  // namespace chromaforger
