@@ -1,29 +1,48 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting and the naming rules, builds with
-# warnings as errors, runs every test, then does the same under AddressSanitizer
-# and UndefinedBehaviorSanitizer; last, builds the browser edition and tests its
-# page in Chromium, from a server of its own on 127.0.0.1.
+# Installs what is needed, checks the formatting, the include layers and the naming
+# rules, builds with warnings as errors under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test there; last, builds the browser
+# edition and tests its page in Chromium, from a server of its own on 127.0.0.1.
+#
+#   scripts/test.sh          what CI runs: clang-tidy on the sources a change touched
+#                            (tidy.py keeps the passes), the stress loops as a sample
+#   scripts/test.sh --full   clang-tidy on every source, the stress loops in full, and
+#                            the develop build's tests besides the sanitizers' run
 set -euo pipefail
 cd "$(dirname "$0")/.."
+full=false
+case "${1:-}" in
+  --full) full=true ;;
+  "") ;;
+  *) echo "usage: scripts/test.sh [--full]" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh
 jobs=$(nproc)
+started=$SECONDS
+# Compilations are kept by ccache, with the project's folder taken out of what it
+# compares, so another clone of the same code compiles only what differs.
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+phase() { echo "== $1 (at $((SECONDS - started)) s)"; }
 sources() { find src tests bench loader dist tools \( -name '*.cpp' -o -name '*.h' \) -print0; }
 
-echo "== format"
+phase format
 sources | xargs -0 clang-format --dry-run --Werror
 
-echo "== layers"
+phase layers
 bash scripts/check-layers.sh
 
-echo "== naming"
+phase naming
 # clang-tidy reads the compiler flags from a build's compile_commands.json; .clang-tidy
 # holds the rules. Headers are checked through the files that include them.
+tidy_options=()
+[ "$full" = false ] || tidy_options+=(--full)
 tidy() {
   local build=$1
   shift
-  xargs -0 -P "$jobs" -n 2 clang-tidy -p "$build" --quiet \
-    --header-filter="$PWD/(src|tests|bench|loader|dist|tools|build[^/]*/include)/" --extra-arg=-Wno-unknown-warning-option "$@" \
-    2> >(grep -v 'warnings generated' >&2)
+  python3 scripts/tidy.py "$build" --jobs "$jobs" "${tidy_options[@]}" -- \
+    --header-filter="$PWD/(src|tests|bench|loader|dist|tools|build[^/]*/include)/" \
+    --extra-arg=-Wno-unknown-warning-option "$@"
 }
 # Prints, NUL-ended, the sources that the host build compiles (host) or the others
 # (web): the browser backend's own, which compile for Emscripten alone and are
@@ -38,19 +57,25 @@ sources_built_for() {
 cmake --preset develop >/dev/null
 sources_built_for host | tidy build
 
-for preset in develop sanitize; do
-  echo "== $preset build"
+# The sanitizers' build compiles with the develop build's optimisation and warnings,
+# so one build and one run of the tests covers both.
+presets=(sanitize)
+[ "$full" = false ] || { presets+=(develop); export CHROMAFORGER_STRESS=full; }
+for preset in "${presets[@]}"; do
+  phase "$preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset tests"
+  phase "$preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
-echo "== browser edition build"
+
+phase "browser edition build"
 bash scripts/build-web.sh
-echo "== naming of the browser backend"
+phase "naming of the browser backend"
 # What em++ adds to clang for the browser: the target and Emscripten's headers.
 sysroot=/usr/share/emscripten/cache/sysroot
 sources_built_for web | tidy build-web --extra-arg=--target=wasm32-unknown-emscripten \
   --extra-arg=--sysroot="$sysroot" --extra-arg=-isystem"$sysroot"/include/compat
-echo "== browser tests"
+phase "browser tests"
 node --test tests/browser/*.test.mjs
+phase done

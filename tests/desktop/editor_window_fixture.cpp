@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/chromaforger.h"
 #include "support/rom_fixtures.h"
@@ -33,6 +35,11 @@ int ExpectCrispLines(int offset, int length, int count,
 }
 
 }  // namespace
+
+int StressRuns(int sample, int full) {
+  const char* stress = std::getenv("CHROMAFORGER_STRESS");
+  return stress != nullptr && std::string_view(stress) == "full" ? full : sample;
+}
 
 std::string Farewell() {
   return std::string("Loading code...\n") + kFarewellTitle + "\n" + kFarewellLine + "\n";

@@ -23,6 +23,10 @@ inline constexpr const char* kTitle = "Chromaforger";
 // What the program prints on standard output from start to farewell.
 std::string Farewell();
 
+// How many times a stress loop repeats: `full` when CHROMAFORGER_STRESS=full (as
+// `scripts/test.sh --full` runs them), else the short `sample` of every run.
+int StressRuns(int sample, int full);
+
 // A screenshot of a window that shows a picture of `width` x `height` pixels at
 // `picture`, enlarged by factors that are not whole: black bars around it, and every
 // row and column whose middle lies half a pixel or more from a border between two

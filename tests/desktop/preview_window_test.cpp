@@ -378,8 +378,8 @@ class ClosingTest : public PreviewWindowTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(ClosingTest, EndsCleanlyEveryTime) {
-  constexpr int kRuns = 20;
-  for (int run = 0; run < kRuns; ++run) {
+  const int runs = StressRuns(3, 20);
+  for (int run = 0; run < runs; ++run) {
     SCOPED_TRACE("run " + std::to_string(run + 1));
     StartWith(BuiltRom(kJoypadRom), "JOYPAD.GB");
     if (HasFatalFailure()) return;

@@ -159,7 +159,8 @@ class DoubleCloseTest : public DesktopWindowTest, public ::testing::WithParamInt
 
 TEST_P(DoubleCloseTest, AlwaysEndsTheProgram) {
   const auto gap = std::chrono::milliseconds(GetParam());
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  const int attempts = StressRuns(2, 5);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     Start();
     ASSERT_EQ(WaitForPicture(Expected("")), 0);
     display_.RequestClose(window_);
@@ -252,8 +253,8 @@ TEST_P(EditorWindowTest, TypedKeysArriveInOrderWhenTypedFast) {
 
 TEST_F(DesktopWindowTest, ResizedWindowStaysCrispIn4By3BetweenBlackBars) {
   Start();
-  display_.Xdotool("windowsize " + std::to_string(window_) + " 1000 700");
-  std::this_thread::sleep_for(100ms);
+  // --sync waits for the server to report the new size.
+  display_.Xdotool("windowsize --sync " + std::to_string(window_) + " 1000 700");
   UpdateGeometry();
   ASSERT_EQ(geometry_.width, 1000);
   ASSERT_EQ(geometry_.height, 700);
