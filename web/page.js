@@ -46,8 +46,14 @@
     return parts;
   }
 
+  // The notice holds a lasting note on where the folder is kept, and the latest
+  // passing message after it.
+  const storageNote = document.createElement("span");
+  const message = document.createElement("span");
+  notice.append(storageNote, message);
+
   function say(text) {
-    notice.textContent = text;
+    message.textContent = text;
   }
 
   // Runs `task` after every change queued before it.
@@ -177,10 +183,11 @@
       }
     }
     FS.mount(FS.filesystems.MEMFS, {}, kFolder);
-    say(`This browser keeps no files for the page (${reason}): they last until the page closes.`);
+    storageNote.textContent = `This browser keeps no files for the page (${reason}): they last until the page closes. `;
   }
 
-  // Before the program starts: the folder at /work, its current folder.
+  // Before the program starts: the folder at /work, its current folder. Called
+  // while the program is being compiled, so that IndexedDB opens meanwhile.
   function mountFolder(module, current) {
     watchStores(module);
     module.FS.mkdir(kFolder);
@@ -249,17 +256,10 @@
     const end = deferred();
     // Nobody need wait for it; a program that ends at once fails it.
     ready.promise.catch(() => {});
-    const current = { module: null, folderReady: false, waiting: false, over: false };
-    run = current;
-    window.chromaforger.ready = ready.promise;
-    window.chromaforger.ended = end.promise;
-    createChromaforger({
-      preRun: [
-        (module) => {
-          current.module = module;
-          mountFolder(module, current);
-        },
-      ],
+    // Emscripten's module is the object given to createChromaforger.
+    const module = {
+      // Runs once the runtime's FS exists, before the compile has ended.
+      preInit: [() => mountFolder(module, current)],
       onConsole: (text) => {
         consoleText.textContent += text;
       },
@@ -280,7 +280,12 @@
         ended.hidden = false;
         releaseIdle();
       },
-    }).catch((error) => {
+    };
+    const current = { module, folderReady: false, waiting: false, over: false };
+    run = current;
+    window.chromaforger.ready = ready.promise;
+    window.chromaforger.ended = end.promise;
+    createChromaforger(module).catch((error) => {
       consoleText.textContent += `Chromaforger could not start: ${error}\n`;
       current.over = true;
       ready.reject(error);

@@ -90,3 +90,17 @@ test("without IndexedDB the folder lives in memory: the editor still patches, an
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });
+
+test("without IndexedDB the note that files last only while the page is open stays through uploads", async () => {
+  const editor = await EditorPage.open(session, { withoutIndexedDB: true });
+  const note = /keeps no files for the page .*: they last until the page closes\./;
+  await editor.upload({ "GAME.GB": patternRom() });
+  assert.match(await editor.page.textContent("#notice"), note, "after an upload under its own name");
+  await editor.upload({ "My Game.gb": patternRom() });
+  const text = await editor.page.textContent("#notice");
+  assert.match(text, note, "after a renamed upload");
+  assert.match(text, /My Game\.gb as My_Game\.gb/);
+  assert.deepEqual(await editor.listedFiles(), ["DEMO.GB", "GAME.GB", "My_Game.gb", "opcode.dat"]);
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});

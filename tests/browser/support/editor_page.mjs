@@ -18,12 +18,13 @@ const kKeyNames = {
 };
 for (let n = 1; n <= 12; n++) kKeyNames[`F${n}`] = `F${n}`;
 
-// One server and one browser for a test file.
-export async function openBrowser() {
-  const { server, url } = await startServer(kSite);
+// One server and one browser for a test file; the server's options as startServer's.
+export async function openBrowser(serving = {}) {
+  const { server, url } = await startServer(kSite, serving);
   const browser = await chromium.launch({ executablePath: kChromium, args: ["--no-sandbox"] });
   return {
     url,
+    server,
     browser,
     async close() {
       await browser.close();
