@@ -1,8 +1,9 @@
 // The browser edition's figures, measured in Debian's Chromium on a local server
 // (not a test: it prints what it measured).
-//   node bench/web/figures.mjs [sizes] [first-frame] [key] [idle] [patch]
-// Sizes of chromaforger.wasm and chromaforger.js (raw and gzipped), the first
-// frame after navigation, key press to canvas update, main-thread time while the
+//   node bench/web/figures.mjs [sizes] [visits] [key] [idle] [patch]
+// Sizes of chromaforger.wasm and chromaforger.js (raw and gzipped), the bytes
+// moved and the first frame after navigation on a first and a later visit, key
+// press to canvas update, main-thread time while the
 // editor idles, and an 8 MiB patch in the page.
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
@@ -34,20 +35,55 @@ async function sizes() {
   }
 }
 
-// performance.now() counts from the navigation's start.
-async function firstFrames(session) {
-  const visits = [];
-  const reloads = [];
-  for (let i = 0; i < kNavigations; i++) {
-    const editor = await EditorPage.open(session);
-    visits.push(await editor.page.evaluate(() => window.chromaforger.firstFrameTime));
+// The bodies the server sends, counted as it sends them: a file answered 304
+// moves none.
+function countBodies(server) {
+  const counter = { bytes: 0 };
+  server.on("request", (request, response) => {
+    response.on("finish", () => {
+      if (request.method === "GET") counter.bytes += Number(response.getHeader("Content-Length") || 0);
+    });
+  });
+  return counter;
+}
+
+// What a visit moved, headers included, as the browser counts it, and when it
+// drew its first frame (performance.now() counts from the navigation's start).
+function visitFigures(page) {
+  return page.evaluate(() => {
+    const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
+    const total = entries.reduce((sum, entry) => sum + entry.transferSize, 0);
+    return { firstFrame: window.chromaforger.firstFrameTime, total };
+  });
+}
+
+// A first visit in a new browser context, then a later one in a new page of the
+// same context, as a user comes back: the HTTP cache and IndexedDB are kept.
+async function visits(session) {
+  const bodies = countBodies(session.server);
+  const figures = { "first visit": [], "later visit": [] };
+  const visit = async (name, editor) => {
+    const before = bodies.bytes;
+    await editor.load();
+    figures[name].push({ ...(await visitFigures(editor.page)), body: bodies.bytes - before });
     await editor.saved();
-    await editor.reload();
-    reloads.push(await editor.page.evaluate(() => window.chromaforger.firstFrameTime));
+  };
+  for (let i = 0; i < kNavigations; i++) {
+    const editor = await EditorPage.open(session, { load: false });
+    await visit("first visit", editor);
+    await editor.page.close();
+    editor.page = await editor.context.newPage();
+    await visit("later visit", editor);
     await editor.close();
   }
-  console.log(`first frame after navigation, first visit: ${summary(visits, "ms")}`);
-  console.log(`first frame after navigation, later visits: ${summary(reloads, "ms")}`);
+  for (const [name, runs] of Object.entries(figures)) {
+    console.log(`${name}: first frame after navigation ${summary(runs.map((f) => f.firstFrame), "ms")}`);
+    const bytes = (key) => {
+      const values = runs.map((f) => f[key]);
+      return values.every((value) => value === values[0]) ? `${values[0]} bytes` : summary(values, "bytes", 0);
+    };
+    console.log(`${name}: bytes moved in bodies ${bytes("body")}; with headers ${bytes("total")}`);
+  }
 }
 
 // From the key event's time stamp to the frame drawn after it, in the ROM name field.
@@ -110,7 +146,7 @@ async function bigPatch(session) {
 }
 
 const kFigures = {
-  sizes, "first-frame": firstFrames, key: keyToFrame, idle: idleTime, patch: bigPatch,
+  sizes, visits, key: keyToFrame, idle: idleTime, patch: bigPatch,
 };
 const chosen = process.argv.length > 2 ? process.argv.slice(2) : Object.keys(kFigures);
 const unknown = chosen.filter((name) => !(name in kFigures));
