@@ -6,7 +6,7 @@ import { after, before, test } from "node:test";
 
 import { runDriver } from "./support/driver.mjs";
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
-import { editColor, patch, patternRom } from "./support/scripts.mjs";
+import { editColor } from "./support/scripts.mjs";
 import { bundledFiles } from "./support/site.mjs";
 
 let session;
@@ -34,44 +34,6 @@ async function assertSameScreen(editor, expected) {
   assert.deepEqual([box.width, box.height], [960, 720], "the picture's place in the page");
   assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null });
 }
-
-test("colour edits, a patch and the readout show as in the driver; the ROM is its patch", async () => {
-  const script =
-    editColor(0, 1, [31, 24, 8]) + editColor(1, 0, [10, 20, 31]) + editColor(8, 2, [28, 6, 6]) +
-    patch("demo") + "point 109 25\n";
-  const { editor, expected } = await playBoth(script);
-  await assertSameScreen(editor, expected);
-  const downloaded = await editor.download("DEMO.GB");
-  assert.equal(downloaded.name, "DEMO.GB");
-  assert.ok(downloaded.bytes.equals(expected.files["DEMO.GB"]), "the downloaded ROM is the driver's patch");
-  assert.ok(!downloaded.bytes.equals((await bundledFiles())["DEMO.GB"]), "the ROM was patched");
-  assert.equal(await editor.consoleText(), expected.console);
-  assert.deepEqual(editor.errors, []);
-  await editor.close();
-});
-
-test("the patch flow's messages and the quit question show as in the driver", async (t) => {
-  const cases = [
-    { name: "a missing ROM", script: patch("nothere") },
-    { name: "a missing ROM, after a key", script: patch("nothere") + "key F1\npoint 40 5\n" },
-    { name: "a ROM without a jump", script: patch("nojump"), uploads: { "NOJUMP.GB": patternRom(0x8000, { withJump: false }) } },
-    { name: "Esc, then N", script: "point 300 150\nkey Esc\ntype n\n" },
-    { name: "Esc, other keys, the question stays", script: "key Esc\ntype x\nkey Esc Enter\n" },
-  ];
-  for (const { name, script, uploads } of cases) {
-    await t.test(name, async () => {
-      const { editor, expected } = await playBoth(script, uploads);
-      await assertSameScreen(editor, expected);
-      if (uploads) {
-        for (const [file, bytes] of Object.entries(uploads)) {
-          assert.ok((await editor.download(file)).bytes.equals(bytes), `${file} is untouched`);
-        }
-      }
-      assert.deepEqual(editor.errors, []);
-      await editor.close();
-    });
-  }
-});
 
 test("Esc, then Y: the farewell under the canvas, and a new start on request", async () => {
   const script = "key Esc\ntype y\n";

@@ -253,6 +253,40 @@ int ProgramProcess::ThreadCount() const {
   return error ? 0 : static_cast<int>(std::distance(begin(tasks), end(tasks)));
 }
 
+bool ProgramProcess::WaitUntilWaiting(std::chrono::milliseconds limit) const {
+  // A frame held back to the display's refresh is a sleep in poll too, one that
+  // ends within a refresh: waiting means asleep in poll and not woken for longer.
+  constexpr auto kQuiet = 50ms;
+  const std::filesystem::path main_thread = TaskFolder() / std::to_string(pid_);
+  // The state is the field after the name, which is in parentheses; none once it
+  // has ended.
+  const auto state = [&] {
+    const std::string stat = ReadText(main_thread / "stat");
+    const std::size_t name_end = stat.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= stat.size() ? 'Z' : stat[name_end + 2];
+  };
+  const auto end = std::chrono::steady_clock::now() + limit;
+  std::string since;
+  auto quiet_from = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string status = ReadText(main_thread / "status");
+    const std::string switches = status.substr(status.find("\nvoluntary_ctxt_switches:"), 40);
+    const auto now = std::chrono::steady_clock::now();
+    const char now_in = state();
+    if (now_in == 'Z' || now_in == 'X') return false;
+    const bool asleep_in_poll =
+        now_in == 'S' && ReadText(main_thread / "wchan").find("poll") != std::string::npos;
+    if (!asleep_in_poll || switches != since) {
+      since = switches;
+      quiet_from = now;
+    } else if (now - quiet_from >= kQuiet) {
+      return true;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
 long ProgramProcess::VoluntarySwitches() const {
   constexpr std::string_view kField = "\nvoluntary_ctxt_switches:";
   long total = 0;

@@ -64,6 +64,9 @@ class VirtualDisplay {
   Screenshot Capture(const ScreenRect& rect) const;
   // What the window manager's close button sends.
   void RequestClose(Window window) const;
+  // Returns once the server has dealt with every request sent to it so far, those
+  // of xdotool's runs included: their events are then on their way to the clients.
+  void Sync() const { XSync(display_, False); }
 
  private:
   pid_t server_ = -1;
@@ -109,6 +112,10 @@ class ProgramProcess {
   int ThreadCount() const;
   // Voluntary context switches of all its threads: each one is a sleep it woke from.
   long VoluntarySwitches() const;
+  // Waits, up to `limit`, until its main thread sleeps in poll: the program has
+  // taken every event it had and waits for the next. False when it did not, or
+  // has ended.
+  bool WaitUntilWaiting(std::chrono::milliseconds limit) const;
   std::string Output() const;
   std::string Errors() const;
 
