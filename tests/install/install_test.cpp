@@ -16,19 +16,14 @@ namespace fs = std::filesystem;
 
 const std::string kPrograms[] = {"chromaforger", "chromaforger-patch", "chromaforger-script"};
 
-// One installation into a scratch prefix for all the tests, made when the first
-// one asks for it.
+// The installation the fixture made for all the tests, and a scratch folder of
+// this test's own.
 struct Installation {
-  Installation() {
-    result = RunProgram(CHROMAFORGER_CMAKE, scratch.path(),
-                        {"--install", CHROMAFORGER_BUILD_DIR, "--prefix", prefix.string()});
-    fs::create_directory(work);
-  }
+  Installation() { fs::create_directory(work); }
   SharedTempDir scratch;
-  fs::path prefix = scratch.path() / "prefix";
+  fs::path prefix = CHROMAFORGER_INSTALL_PREFIX;
   // The folder the installed programs run in: no opcode.dat unless a test puts one there.
   fs::path work = scratch.path() / "work";
-  DriverResult result;
 };
 
 class InstallTest : public ::testing::Test {
@@ -36,8 +31,7 @@ class InstallTest : public ::testing::Test {
   void SetUp() override {
     static const Installation installation;
     installation_ = &installation;
-    ASSERT_EQ(installation.result.exit_code, 0)
-        << installation.result.output << installation.result.errors;
+    ASSERT_TRUE(fs::is_directory(installation.prefix / "bin")) << "the fixture installed nothing";
   }
 
   const fs::path& Work() const { return installation_->work; }
