@@ -4,7 +4,6 @@
 // the live preview running beside it, the preview's processor time, its frame
 // pacing, and the time from a colour entry's last Enter to the preview showing it.
 #include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -270,64 +269,6 @@ BENCHMARK_CAPTURE(BM_PreviewProcessorTime, JoypadNeverRestingAt480x432, kJoypadR
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
-
-// Every frame the preview presents, as the X server's damage reports on its window.
-class PresentedFrames {
- public:
-  PresentedFrames(const std::string& display, Window window)
-      : display_(XOpenDisplay(display.c_str())) {
-    int error_base = 0;
-    if (display_ == nullptr || !XDamageQueryExtension(display_, &event_base_, &error_base)) return;
-    // Reported once until taken back: one report for each present.
-    damage_ = XDamageCreate(display_, window, XDamageReportNonEmpty);
-    XSync(display_, False);
-  }
-  ~PresentedFrames() {
-    if (damage_ != 0) XDamageDestroy(display_, damage_);
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  PresentedFrames(const PresentedFrames&) = delete;
-  PresentedFrames& operator=(const PresentedFrames&) = delete;
-
-  bool ok() const { return damage_ != 0; }
-
-  // The times of the frames presented within `span`.
-  std::vector<Clock::time_point> Record(std::chrono::milliseconds span) {
-    // The damage of frames before now is dropped with its reports.
-    XDamageSubtract(display_, damage_, None, None);
-    XSync(display_, True);
-    std::vector<Clock::time_point> times;
-    const auto end = Clock::now() + span;
-    const int fd = ConnectionNumber(display_);
-    while (Clock::now() < end) {
-      if (XPending(display_) == 0) {
-        WaitReadable(fd, end);
-        continue;
-      }
-      XEvent event;
-      XNextEvent(display_, &event);
-      if (event.type != event_base_ + XDamageNotify) continue;
-      times.push_back(Clock::now());
-      XDamageSubtract(display_, damage_, None, None);
-    }
-    return times;
-  }
-
- private:
-  static void WaitReadable(int fd, Clock::time_point end) {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(fd, &readable);
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now());
-    timeval timeout{static_cast<time_t>(std::max<long>(0, left.count()) / 1000000),
-                    static_cast<suseconds_t>(std::max<long>(0, left.count()) % 1000000)};
-    select(fd + 1, &readable, nullptr, nullptr, &timeout);
-  }
-
-  Display* display_ = nullptr;
-  Damage damage_ = 0;
-  int event_base_ = 0;
-};
 
 // The intervals between the preview's presented frames over 10 s: their mean (the
 // game's 16.74 ms), their spread and largest, and the frames dropped (an interval

@@ -122,16 +122,6 @@ class PreviewWindowTest : public DesktopWindowTest {
   bool WaitForGamePixel(GamePoint point, std::uint32_t colour) const {
     return WaitForPreview([&](const Screenshot& shot) { return GamePixel(shot, point) == colour; });
   }
-  // Every screenshot for `span` shows `colour` at `point`.
-  bool KeepsGamePixel(GamePoint point, std::uint32_t colour, std::chrono::milliseconds span) const {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-      if (GamePixel(PreviewShot(), point) != colour) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
-  }
-
   bool WaitForBands(const std::function<std::uint32_t(int shade)>& colour) const {
     return WaitForPreview([&](const Screenshot& shot) {
       for (int shade = 0; shade < 4; ++shade) {
@@ -292,7 +282,10 @@ TEST_F(PreviewWindowTest, TheEditorsKeysNeverReachTheGame) {
   for (const ButtonKey& button : kButtonKeys) held += std::string(" ") + button.key;
   display_.Xdotool("keydown" + held);
   // The game reads its buttons once a frame: a dozen frames with every key held.
-  EXPECT_TRUE(KeepsGamePixel(kSeenSlot, kDark, 200ms)) << "no button reached the game";
+  PresentedFrames frames(display_.name(), preview_);
+  ASSERT_TRUE(frames.ok());
+  ASSERT_TRUE(frames.WaitFor(12, 10s)) << "the game runs";
+  EXPECT_EQ(GamePixel(PreviewShot(), kSeenSlot), kDark) << "no button reached the game";
   display_.Xdotool("keyup" + held);
   Keys("Escape");
   // Enter and Backspace alone do nothing in the editor, the letters neither.

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -183,6 +186,58 @@ void VirtualDisplay::RequestClose(Window window) const {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window, False, NoEventMask, &event);
   XFlush(display_);
+}
+
+PresentedFrames::PresentedFrames(const std::string& display, Window window)
+    : display_(XOpenDisplay(display.c_str())) {
+  int error_base = 0;
+  if (display_ == nullptr || !XDamageQueryExtension(display_, &event_base_, &error_base)) return;
+  // Reported once until taken back: one report for each present.
+  damage_ = XDamageCreate(display_, window, XDamageReportNonEmpty);
+  XSync(display_, False);
+}
+
+PresentedFrames::~PresentedFrames() {
+  if (damage_ != 0) XDamageDestroy(display_, damage_);
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+std::vector<PresentedFrames::Clock::time_point> PresentedFrames::Record(
+    std::chrono::milliseconds span) {
+  return Take(Clock::now() + span, SIZE_MAX);
+}
+
+bool PresentedFrames::WaitFor(int count, std::chrono::milliseconds limit) {
+  const auto wanted = static_cast<std::size_t>(count);
+  return Take(Clock::now() + limit, wanted).size() == wanted;
+}
+
+std::vector<PresentedFrames::Clock::time_point> PresentedFrames::Take(Clock::time_point end,
+                                                                      std::size_t count) {
+  // The damage of frames before now is dropped with its reports.
+  XDamageSubtract(display_, damage_, None, None);
+  XSync(display_, True);
+  std::vector<Clock::time_point> times;
+  const int fd = ConnectionNumber(display_);
+  while (times.size() < count && Clock::now() < end) {
+    if (XPending(display_) == 0) {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(fd, &readable);
+      const auto left = std::max<long>(
+          0, std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count());
+      timeval timeout{static_cast<time_t>(left / 1000000),
+                      static_cast<suseconds_t>(left % 1000000)};
+      select(fd + 1, &readable, nullptr, nullptr, &timeout);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type != event_base_ + XDamageNotify) continue;
+    times.push_back(Clock::now());
+    XDamageSubtract(display_, damage_, None, None);
+  }
+  return times;
 }
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem::path& folder,

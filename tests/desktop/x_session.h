@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -72,6 +73,30 @@ class VirtualDisplay {
   pid_t server_ = -1;
   std::string name_;
   Display* display_ = nullptr;
+};
+
+// Every frame a window presents, as the X server's damage reports on it.
+class PresentedFrames {
+ public:
+  using Clock = std::chrono::steady_clock;
+  PresentedFrames(const std::string& display, Window window);
+  ~PresentedFrames();
+  PresentedFrames(const PresentedFrames&) = delete;
+  PresentedFrames& operator=(const PresentedFrames&) = delete;
+
+  bool ok() const { return damage_ != 0; }
+  // The times of the frames presented within `span` from now.
+  std::vector<Clock::time_point> Record(std::chrono::milliseconds span);
+  // Whether `count` frames are presented from now within `limit`.
+  bool WaitFor(int count, std::chrono::milliseconds limit);
+
+ private:
+  // The times of the frames presented from now until `end`, at most `count`.
+  std::vector<Clock::time_point> Take(Clock::time_point end, std::size_t count);
+
+  Display* display_ = nullptr;
+  Damage damage_ = 0;
+  int event_base_ = 0;
 };
 
 // The largest picture of the aspect (width : height), 4:3 unless given, centred in a
