@@ -21,7 +21,7 @@ struct ProgramUsage {
 };
 
 inline constexpr ProgramUsage kEditorUsage = {"chromaforger",
-                                              "chromaforger [--help] [--version] [GAME.GB]", ""};
+                                              "chromaforger [--help] [--version] [--shades | --no-shades] [GAME.GB]", ""};
 
 // The exit code for a command line that cannot be followed.
 inline constexpr int kCommandLineExit = 2;
@@ -34,7 +34,7 @@ struct RomStart {
 };
 
 // The start for the ROM at host path `path`: its own palettes when it was patched
-// before, else the defaults; the ROM name field starts with `path` as given when
+// before, else the defaults, and shades on when it has the shades hook; the ROM name field starts with `path` as given when
 // P, Enter would patch this same file, else with "*.GB". A ROM that cannot start
 // the editor gives a message naming it.
 std::variant<RomStart, std::string> StartWithRom(const std::string& path);
