@@ -6,7 +6,7 @@
 ; It first calls the game's own handler (the patch writes its address into the
 ; call: the target of the game's `jp nn` at 0x0040, its first instructions moved
 ; behind the colours when that code was inline, or the `reti` below when there was
-; none). Then, while the vertical blank still has room (LY 144-149), it maps the
+; none). Then, while the vertical blank still has room (LY 144-148), it maps the
 ; game's BGP, OBP0 and OBP1 onto the colours, as the DMG maps them onto its greys:
 ; BG palette 0 colour i = BG0[(BGP >> 2i) & 3], OBJ palette 0 colour i =
 ; SPR0[(OBP0 >> 2i) & 3], OBJ palette 1 colour i = SPR1[(OBP1 >> 2i) & 3]; with
@@ -36,7 +36,9 @@ OCPD    = 0x6B
 SVBK    = 0x70                  ; WRAM bank at 0xD000-0xDFFF; 0 and 1 both select bank 1
 LAST    = 0xD000                ; in bank 7: BGP, OBP0, OBP1, LCDC of the last rewrite
 BLANK   = 144
-LAST_LINE = 149                 ; a rewrite begun by this line ends within the blank
+; A rewrite takes up to 485 cycles from the LY read to its last palette write:
+; begun by the end of line 148, it ends before line 153 does (5 lines, 570).
+LAST_LINE = 148
 
 hook:
         call    0x0000          ; the game's handler; its reti returns here
