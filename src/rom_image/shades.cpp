@@ -174,6 +174,27 @@ bool LacksVBlankHandler(std::span<const std::uint8_t> rom) {
   return ReadVector(WithoutShades(rom)).handler == Handler::kNone;
 }
 
+ShadesColors ShadesColorsOf(const PaletteBlock& palette_block) {
+  // Record k = 4 * p + c holds BG p's word, then SPR p's: BG 0, SPR 0 and SPR 1
+  // are the words of records 0-3 and the second words of records 4-7.
+  constexpr std::size_t kFirstWord[] = {0, 2, 16 + 2};
+  ShadesColors colors{};
+  for (std::size_t palette = 0; palette < 3; ++palette) {
+    for (std::size_t color = 0; color < 4; ++color) {
+      const std::size_t from = kFirstWord[palette] + color * 4;
+      colors[palette * 8 + color * 2] = palette_block[from];
+      colors[palette * 8 + color * 2 + 1] = palette_block[from + 1];
+    }
+  }
+  return colors;
+}
+
+std::optional<std::size_t> ShadesColorsOffset(std::span<const std::uint8_t> rom) {
+  const auto at = HookAddress(rom);
+  if (!at) return std::nullopt;
+  return *at + kColorsOffset;
+}
+
 void ApplyShades(std::vector<std::uint8_t>& rom, const PaletteBlock& palette_block) {
   const VectorCode vector = ReadVector(rom);
   const ShadesRoom room = RoomForShades(rom);
@@ -188,17 +209,8 @@ void ApplyShades(std::vector<std::uint8_t>& rom, const PaletteBlock& palette_blo
     PutWord(hook, 1,
             vector.handler == Handler::kJump ? WordAt(rom, kVBlankVector + 1) : at + kMovedOffset);
   }
-  // Record k = 4 * p + c holds BG p's word, then SPR p's: BG 0, SPR 0 and SPR 1
-  // are the words of records 0-3 and the second words of records 4-7.
-  for (std::size_t color = 0; color < 4; ++color) {
-    const std::size_t to = kColorsOffset + color * 2;
-    std::copy_n(palette_block.begin() + static_cast<std::ptrdiff_t>(color * 4), 2,
-                hook.begin() + static_cast<std::ptrdiff_t>(to));
-    std::copy_n(palette_block.begin() + static_cast<std::ptrdiff_t>(color * 4 + 2), 2,
-                hook.begin() + static_cast<std::ptrdiff_t>(to + 8));
-    std::copy_n(palette_block.begin() + static_cast<std::ptrdiff_t>(16 + color * 4 + 2), 2,
-                hook.begin() + static_cast<std::ptrdiff_t>(to + 16));
-  }
+  const ShadesColors colors = ShadesColorsOf(palette_block);
+  std::copy(colors.begin(), colors.end(), hook.begin() + kColorsOffset);
   hook[kTrailerOffset] = room.run.filler;
   std::copy_n(rom.begin() + kVBlankVector, kVectorSize,
               hook.begin() + static_cast<std::ptrdiff_t>(kTrailerOffset + 1));

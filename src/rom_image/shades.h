@@ -3,6 +3,7 @@
 // frame, as the DMG maps them onto its greys. It goes on top of the normal patch.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,15 @@ std::optional<ShadesRefusal> CheckShades(std::span<const std::uint8_t> rom);
 // Whether the game has no VBlank interrupt handler at 0x0040 (a `reti` there),
 // so that it may never run the hook.
 bool LacksVBlankHandler(std::span<const std::uint8_t> rom);
+
+// The hook's own copy of the colours for these palettes: BG 0, SPR 0 and SPR 1,
+// colours 0-3 each, as colour words low byte first.
+using ShadesColors = std::array<std::uint8_t, 24>;
+ShadesColors ShadesColorsOf(const PaletteBlock& palette_block);
+
+// Where that copy lies in a ROM with the hook, so that a running game's colours can
+// be changed in place; nothing for a ROM without it.
+std::optional<std::size_t> ShadesColorsOffset(std::span<const std::uint8_t> rom);
 
 // Places the hook, with the BG 0, SPR 0 and SPR 1 colours of the palette block, into
 // a ROM without it that CheckShades accepts, and points 0x0040 at it.
