@@ -69,9 +69,12 @@ bool WriteAllOrNothing(platform::File& file, FailureTrap& trap, const RomContent
 
 PatchResult ResultOf(ShadesRefusal refusal) {
   switch (refusal) {
-    case ShadesRefusal::kColorGame: return PatchResult::kColorGame;
-    case ShadesRefusal::kVectorCode: return PatchResult::kVectorCode;
-    case ShadesRefusal::kNoRoom: break;
+    case ShadesRefusal::kColorGame:
+      return PatchResult::kColorGame;
+    case ShadesRefusal::kVectorCode:
+      return PatchResult::kVectorCode;
+    case ShadesRefusal::kNoRoom:
+      break;
   }
   return PatchResult::kNoRoom;
 }

@@ -40,17 +40,62 @@ struct VectorCode {
 // not (a relative jump) or is no instruction.
 std::size_t MovableLength(std::uint8_t opcode) {
   switch (opcode) {
-    case 0x18: case 0x20: case 0x28: case 0x30: case 0x38:  // jr
-    case 0xD3: case 0xDB: case 0xDD: case 0xE3: case 0xE4:
-    case 0xEB: case 0xEC: case 0xED: case 0xF4: case 0xFC: case 0xFD:
+    case 0x18:
+    case 0x20:
+    case 0x28:
+    case 0x30:
+    case 0x38:  // jr
+    case 0xD3:
+    case 0xDB:
+    case 0xDD:
+    case 0xE3:
+    case 0xE4:
+    case 0xEB:
+    case 0xEC:
+    case 0xED:
+    case 0xF4:
+    case 0xFC:
+    case 0xFD:
       return 0;
-    case 0x01: case 0x08: case 0x11: case 0x21: case 0x31: case 0xC2: case 0xC3:
-    case 0xC4: case 0xCA: case 0xCC: case 0xCD: case 0xD2: case 0xD4: case 0xDA:
-    case 0xDC: case 0xEA: case 0xFA:
+    case 0x01:
+    case 0x08:
+    case 0x11:
+    case 0x21:
+    case 0x31:
+    case 0xC2:
+    case 0xC3:
+    case 0xC4:
+    case 0xCA:
+    case 0xCC:
+    case 0xCD:
+    case 0xD2:
+    case 0xD4:
+    case 0xDA:
+    case 0xDC:
+    case 0xEA:
+    case 0xFA:
       return 3;
-    case 0x06: case 0x0E: case 0x10: case 0x16: case 0x1E: case 0x26: case 0x2E:
-    case 0x36: case 0x3E: case 0xC6: case 0xCB: case 0xCE: case 0xD6: case 0xDE:
-    case 0xE0: case 0xE6: case 0xE8: case 0xEE: case 0xF0: case 0xF6: case 0xF8:
+    case 0x06:
+    case 0x0E:
+    case 0x10:
+    case 0x16:
+    case 0x1E:
+    case 0x26:
+    case 0x2E:
+    case 0x36:
+    case 0x3E:
+    case 0xC6:
+    case 0xCB:
+    case 0xCE:
+    case 0xD6:
+    case 0xDE:
+    case 0xE0:
+    case 0xE6:
+    case 0xE8:
+    case 0xEE:
+    case 0xF0:
+    case 0xF6:
+    case 0xF8:
     case 0xFE:
       return 2;
     default:
@@ -147,8 +192,7 @@ void RemoveShades(std::vector<std::uint8_t>& rom) {
   const auto at = HookAddress(rom);
   if (!at) return;
   const std::uint8_t filler = rom[*at + kTrailerOffset];
-  const bool inline_code =
-      rom[*at] == kCallOpcode && WordAt(rom, *at + 1) == *at + kMovedOffset;
+  const bool inline_code = rom[*at] == kCallOpcode && WordAt(rom, *at + 1) == *at + kMovedOffset;
   std::copy_n(rom.begin() + static_cast<std::ptrdiff_t>(*at + kTrailerOffset + 1), kVectorSize,
               rom.begin() + kVBlankVector);
   const std::size_t length = inline_code ? NeededBytes(ReadVector(rom)) : kMovedOffset;

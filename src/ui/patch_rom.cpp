@@ -49,8 +49,8 @@ constexpr PatchMessage kPatchMessages[] = {
      "No shades for it  (Press any key)", kFailureStatus, kFailureBlanks},
     {PatchResult::kVectorCode, "Error: code at $0040 can't be moved     ",
      "No shades for it  (Press any key)", kFailureStatus, kFailureBlanks},
-    {PatchResult::kNoRoom, kFailureHeading, "No room for shades  (Press any key)",
-     kFailureStatus, kFailureBlanks},
+    {PatchResult::kNoRoom, kFailureHeading, "No room for shades  (Press any key)", kFailureStatus,
+     kFailureBlanks},
 };
 
 // The heading of a ROM without room for the hook: the bytes needed and free.

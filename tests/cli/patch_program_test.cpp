@@ -351,10 +351,18 @@ TEST(PatchProgramTest, ShadesPatchesRefusalsAndTheNote) {
   const std::size_t needed = RoomForShades(GameRom()).needed;
   const std::size_t longest = RoomForShades(GameRom()).run.length;
   const CliCase cases[] = {
-      {{"--shades", "room.gb"}, 0, "", {{"room.gb", ShadesPatched(RoomyGame())}}, "",
+      {{"--shades", "room.gb"},
+       0,
+       "",
+       {{"room.gb", ShadesPatched(RoomyGame())}},
+       "",
        files({{"room.gb", RoomyGame()}})},
-      {{"room.gb", "--shades", "-o", "out.gb"}, 0, "", {{"out.gb", ShadesPatched(RoomyGame())}},
-       "", files({{"room.gb", RoomyGame()}})},
+      {{"room.gb", "--shades", "-o", "out.gb"},
+       0,
+       "",
+       {{"out.gb", ShadesPatched(RoomyGame())}},
+       "",
+       files({{"room.gb", RoomyGame()}})},
       {{"--shades", "reti.gb"},
        0,
        kName + "note: reti.gb: no VBlank interrupt handler at 0x0040 (reti), so the game may "
@@ -391,8 +399,11 @@ TEST(PatchProgramTest, ShadesPatchesRefusalsAndTheNote) {
            FormatPaletteFile(DefaultPaletteTable()),
        files({{"shaded.gb", ShadesPatched(RoomyGame())}})},
       // A patch without --shades takes the hook out again.
-      {{"shaded.gb"}, 0, "", {{"shaded.gb", Patched(RoomyGame(), LoaderBytes(),
-                                                    DefaultPaletteTable())}}, "",
+      {{"shaded.gb"},
+       0,
+       "",
+       {{"shaded.gb", Patched(RoomyGame(), LoaderBytes(), DefaultPaletteTable())}},
+       "",
        files({{"shaded.gb", ShadesPatched(RoomyGame())}})},
       {{"--dump", "--shades", "game.gb"},
        2,

@@ -181,8 +181,7 @@ TEST(ShadesPatchTest, AGameFlaggedForTheColorBeforeTheFirstPatchIsRefused) {
     EXPECT_EQ(CheckShades(rom), ShadesRefusal::kColorGame);
   }
   // Flagged by the plain patch itself: the game's own colours are the user's.
-  EXPECT_EQ(CheckShades(Patched(RomWithRun(0x2000, 400, 0xFF, kJumpVector), false)),
-            std::nullopt);
+  EXPECT_EQ(CheckShades(Patched(RomWithRun(0x2000, 400, 0xFF, kJumpVector), false)), std::nullopt);
 }
 
 }  // namespace

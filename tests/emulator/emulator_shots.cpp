@@ -38,8 +38,7 @@ void Shoot(const std::filesystem::path& rom, const std::filesystem::path& png) {
   Write(gb, png);
 }
 
-void ShootFade(const std::filesystem::path& rom, const std::filesystem::path& png,
-               GbModel model) {
+void ShootFade(const std::filesystem::path& rom, const std::filesystem::path& png, GbModel model) {
   GbHarness gb(rom, model);
   while (gb.Memory(0xC000, 1)[0] != kFadeFrame) gb.RunFrames(1);
   Write(gb, png);

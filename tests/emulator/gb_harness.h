@@ -59,7 +59,7 @@ class GbHarness {
   // `length` bytes of the bus from `address` on, as mapped now (WRAM bank 1 at
   // 0xD000 while the game runs), read without side effects.
   std::vector<std::uint8_t> Memory(std::uint16_t address, std::size_t length) const;
-  bool ColorMode() const;                   // false in DMG compatibility mode
+  bool ColorMode() const;  // false in DMG compatibility mode
   // Palette memory as the index/data registers address it: 64 bytes each.
   std::array<std::uint8_t, 64> BgPaletteBytes() const;
   std::array<std::uint8_t, 64> ObjPaletteBytes() const;

@@ -2,6 +2,8 @@
 // patched with shades on a Color, with BG 0, SPR 0 and SPR 1 set to four greys
 // that stand for the DMG's four shades, compared frame for frame; and the game's
 // own memory with the hook and without it.
+#include "rom_image/shades.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "emulator/gb_harness.h"
 #include "rom_image/rom_image.h"
-#include "rom_image/shades.h"
 #include "support/file_bytes.h"
 
 namespace chromaforger {
@@ -81,8 +82,8 @@ struct FrameRecord {
   std::vector<std::uint8_t> shades;  // a shade a pixel
   std::vector<bool> obp1_sprite;     // pixels an OBP1 sprite may cover
   Registers registers;
-  std::uint8_t counter;                // the game's frame counter
-  std::vector<std::uint8_t> memory;    // WRAM below the stack, VRAM, OAM, HRAM
+  std::uint8_t counter;               // the game's frame counter
+  std::vector<std::uint8_t> memory;   // WRAM below the stack, VRAM, OAM, HRAM
   std::array<std::uint16_t, 4> obj1;  // OBJ palette 1
 };
 

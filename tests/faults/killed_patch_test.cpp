@@ -146,7 +146,8 @@ void KillAtEveryCall(const std::filesystem::path& folder, const Bytes& original,
 // filler in bank 0 (past the end of a short ROM, the 0x00 it is lengthened with).
 Bytes RoomyRomOf(const test_support::LengthCase& c) {
   Bytes rom = test_support::RomOf(c);
-  for (std::size_t at = 0x3000; at < std::min<std::size_t>(rom.size(), 0x3200); ++at) rom[at] = 0xFF;
+  for (std::size_t at = 0x3000; at < std::min<std::size_t>(rom.size(), 0x3200); ++at)
+    rom[at] = 0xFF;
   const std::uint8_t vector[] = {0xC3, 0x00, 0x20};
   for (std::size_t i = 0; i < 3 && 0x40 + i < rom.size(); ++i) rom[0x40 + i] = vector[i];
   return rom;

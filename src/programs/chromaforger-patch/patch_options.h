@@ -12,7 +12,8 @@ namespace chromaforger {
 
 inline constexpr std::string_view kPatchProgram = "chromaforger-patch";
 inline constexpr std::string_view kPatchSynopsis =
-    "chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] [--shades] ROM\n"
+    "chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] [--shades] "
+    "ROM\n"
     "       chromaforger-patch --dump ROM";
 
 // A ROM or output named "-" is standard input or standard output.
