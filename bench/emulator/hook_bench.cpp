@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "emulator/gb_harness.h"
-#include "rom_image/rom_image.h"
+#include "palette/palette_table.h"
 #include "support/file_bytes.h"
+#include "support/shades_patch.h"
 
 namespace chromaforger::bench {
 namespace {
@@ -23,14 +24,11 @@ constexpr int kFrames = 600;
 constexpr std::uint16_t kVector = 0x0040;
 
 std::filesystem::path ShadedGame() {
-  RomHead head{test_support::ReadFileBytes(CHROMAFORGER_SHADES_GAME)};
-  const auto loader_bytes = test_support::ReadFileBytes(CHROMAFORGER_LOADER);
-  LoaderCode loader{};
-  std::copy_n(loader_bytes.begin(), loader.size(), loader.begin());
-  ApplyPatch(head, loader, GameEntryTarget(head.bytes), BuildPaletteBlock(DefaultPaletteTable()),
-             true);
   const auto path = std::filesystem::temp_directory_path() / "hook_bench.gb";
-  test_support::WriteFileBytes(path, head.bytes);
+  test_support::WriteFileBytes(
+      path, test_support::ProgramPatched(test_support::ReadFileBytes(CHROMAFORGER_SHADES_GAME),
+                                         test_support::ReadFileBytes(CHROMAFORGER_LOADER),
+                                         DefaultPaletteTable()));
   return path;
 }
 

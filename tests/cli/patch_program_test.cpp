@@ -10,9 +10,9 @@
 #include "palette/palette_file.h"
 #include "rom_image/rom_palettes.h"
 #include "rom_image/shades.h"
-#include "support/expected_patch.h"
 #include "support/palette_fixtures.h"
 #include "support/rom_fixtures.h"
+#include "support/shades_patch.h"
 
 namespace chromaforger::test_support {
 namespace {
@@ -334,10 +334,7 @@ Bytes RoomyGame(Bytes vector = {0xC3, 0x00, 0x20}) {
 }
 
 Bytes ShadesPatched(Bytes rom) {
-  RomHead head{std::move(rom)};
-  ApplyPatch(head, LoaderFrom(LoaderBytes()), GameEntryTarget(head.bytes),
-             BuildPaletteBlock(DefaultPaletteTable()), true);
-  return head.bytes;
+  return ProgramPatched(std::move(rom), LoaderBytes(), DefaultPaletteTable());
 }
 
 TEST(PatchProgramTest, ShadesPatchesRefusalsAndTheNote) {

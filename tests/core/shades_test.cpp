@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "rom_image/rom_palettes.h"
-#include "support/expected_patch.h"
 #include "support/rom_fixtures.h"
+#include "support/shades_patch.h"
 
 namespace chromaforger {
 namespace {
@@ -13,8 +13,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kVector = 0x0040;
 constexpr std::uint8_t kBusy = 0x5A;  // no filler: the game's code and data
-
-LoaderCode Loader() { return test_support::LoaderFrom(test_support::LoaderBytes()); }
 
 // A ROM whose bank 0 (and, without a bank controller, bank 1) is busy but for one
 // run of `filler` at `at`, with `vector` at 0x0040.
@@ -32,9 +30,7 @@ Bytes RomWithRun(std::size_t at, std::size_t length, std::uint8_t filler, Bytes 
 const Bytes kJumpVector = {0xC3, 0x34, 0x12};
 
 Bytes Patched(Bytes rom, bool shades, const PaletteTable& table = DefaultPaletteTable()) {
-  RomHead head{std::move(rom)};
-  ApplyPatch(head, Loader(), GameEntryTarget(head.bytes), BuildPaletteBlock(table), shades);
-  return head.bytes;
+  return test_support::ProgramPatched(std::move(rom), test_support::LoaderBytes(), table, shades);
 }
 
 std::size_t HookAt(const Bytes& rom) { return rom[kVector + 1] | rom[kVector + 2] << 8; }

@@ -10,6 +10,7 @@
 #include "support/expected_patch.h"
 #include "support/palette_fixtures.h"
 #include "support/rom_fixtures.h"
+#include "support/shades_patch.h"
 #include "support/unprivileged.h"
 
 namespace chromaforger {
@@ -224,10 +225,9 @@ std::vector<std::uint8_t> RoomyGame() {
   return rom;
 }
 
+// `rom` patched with shades, `table` and an opcode.dat of zeros.
 std::vector<std::uint8_t> ShadesPatched(std::vector<std::uint8_t> rom, const PaletteTable& table) {
-  RomHead head{std::move(rom)};
-  ApplyPatch(head, LoaderCode{}, GameEntryTarget(head.bytes), BuildPaletteBlock(table), true);
-  return head.bytes;
+  return test_support::ProgramPatched(std::move(rom), std::vector<std::uint8_t>(74), table);
 }
 
 // P and Enter on the name the field starts with, then quit.

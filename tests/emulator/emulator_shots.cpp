@@ -8,9 +8,9 @@
 
 #include "emulator/gb_harness.h"
 #include "emulator/patch_session.h"
-#include "rom_image/rom_image.h"
 #include "support/file_bytes.h"
 #include "support/rom_fixtures.h"
+#include "support/shades_patch.h"
 
 namespace chromaforger {
 namespace {
@@ -51,14 +51,12 @@ void ShootShades(const std::filesystem::path& out_dir) {
   for (const int palette : {0, 8, 9}) {
     for (int color = 0; color < 4; ++color) green.SetColor(palette, color, kGreen[color]);
   }
-  const auto loader_bytes = test_support::ReadFileBytes(CHROMAFORGER_OPCODE_DAT);
-  LoaderCode loader{};
-  std::copy_n(loader_bytes.begin(), loader.size(), loader.begin());
   for (const bool shades : {false, true}) {
-    RomHead head{test_support::ReadFileBytes(game)};
-    ApplyPatch(head, loader, GameEntryTarget(head.bytes), BuildPaletteBlock(green), shades);
     const auto patched = std::filesystem::temp_directory_path() / "shades-shot.gb";
-    test_support::WriteFileBytes(patched, head.bytes);
+    test_support::WriteFileBytes(
+        patched, test_support::ProgramPatched(test_support::ReadFileBytes(game),
+                                              test_support::ReadFileBytes(CHROMAFORGER_OPCODE_DAT),
+                                              green, shades));
     ShootFade(patched, out_dir / (shades ? "shades-on.png" : "shades-off.png"), GbModel::kColor);
   }
 }

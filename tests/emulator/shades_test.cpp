@@ -2,8 +2,6 @@
 // patched with shades on a Color, with BG 0, SPR 0 and SPR 1 set to four greys
 // that stand for the DMG's four shades, compared frame for frame; and the game's
 // own memory with the hook and without it.
-#include "rom_image/shades.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +10,9 @@
 #include <string>
 
 #include "emulator/gb_harness.h"
-#include "rom_image/rom_image.h"
+#include "palette/palette_table.h"
 #include "support/file_bytes.h"
+#include "support/shades_patch.h"
 
 namespace chromaforger {
 namespace {
@@ -51,20 +50,14 @@ PaletteTable GreyShades() {
   return table;
 }
 
-LoaderCode Loader() {
-  const Bytes bytes = test_support::ReadFileBytes(CHROMAFORGER_OPCODE_DAT);
-  LoaderCode code{};
-  std::copy_n(bytes.begin(), code.size(), code.begin());
-  return code;
-}
-
 // The game patched as the program patches it, in a file of its own.
 fs::path Patched(const fs::path& rom, bool shades) {
-  RomHead head{test_support::ReadFileBytes(rom)};
-  ApplyPatch(head, Loader(), GameEntryTarget(head.bytes), BuildPaletteBlock(GreyShades()), shades);
+  const Bytes patched = test_support::ProgramPatched(
+      test_support::ReadFileBytes(rom), test_support::ReadFileBytes(CHROMAFORGER_OPCODE_DAT),
+      GreyShades(), shades);
   const fs::path out = fs::path(::testing::TempDir()) /
                        (rom.stem().string() + (shades ? "_shades.gb" : "_plain.gb"));
-  test_support::WriteFileBytes(out, head.bytes);
+  test_support::WriteFileBytes(out, patched);
   return out;
 }
 

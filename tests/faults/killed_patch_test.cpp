@@ -20,6 +20,7 @@
 #include "support/expected_patch.h"
 #include "support/file_bytes.h"
 #include "support/program_run.h"
+#include "support/shades_patch.h"
 #include "support/unprivileged.h"
 
 namespace chromaforger {
@@ -154,10 +155,7 @@ Bytes RoomyRomOf(const test_support::LengthCase& c) {
 }
 
 Bytes ShadesPatched(Bytes rom, bool shades) {
-  RomHead head{std::move(rom)};
-  ApplyPatch(head, test_support::LoaderFrom(LoaderBytes()), GameEntryTarget(head.bytes),
-             BuildPaletteBlock(DefaultPaletteTable()), shades);
-  return head.bytes;
+  return test_support::ProgramPatched(std::move(rom), LoaderBytes(), DefaultPaletteTable(), shades);
 }
 
 TEST(KilledPatchTest, KilledAtAnyMomentOfAShadesPatchOrOfOneThatTakesItOutTheGameStillStarts) {

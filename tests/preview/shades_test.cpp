@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "preview/preview_fixture.h"
-#include "rom_image/rom_image.h"
 #include "support/file_bytes.h"
+#include "support/shades_patch.h"
 
 namespace chromaforger {
 namespace {
@@ -16,12 +16,8 @@ constexpr int kSettleFrames = 2;
 Bytes ShadesGame() { return test_support::ReadFileBytes(CHROMAFORGER_SHADES_GAME); }
 
 Bytes ShadesPatched(const Bytes& rom, const PaletteTable& table) {
-  RomHead head{rom};
-  const Bytes loader_bytes = test_support::ReadFileBytes(CHROMAFORGER_BUILT_OPCODE_DAT);
-  LoaderCode loader{};
-  std::copy_n(loader_bytes.begin(), loader.size(), loader.begin());
-  ApplyPatch(head, loader, GameEntryTarget(head.bytes), BuildPaletteBlock(table), true);
-  return head.bytes;
+  return test_support::ProgramPatched(
+      rom, test_support::ReadFileBytes(CHROMAFORGER_BUILT_OPCODE_DAT), table);
 }
 
 TEST(ShadesPreviewTest, FramesEqualTheEmulatorsOnTheShadesPatchedRom) {
