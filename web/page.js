@@ -249,6 +249,22 @@
     waiters.forEach((resolve) => resolve());
   }
 
+  // "Follow the game's shades", kept across reloads; the program reads it at its start.
+  const shadesBox = document.getElementById("shades");
+  const kShadesKey = "chromaforger-shades";
+  try {
+    shadesBox.checked = localStorage.getItem(kShadesKey) === "on";
+  } catch {
+    // No storage: the box starts unticked.
+  }
+  shadesBox.addEventListener("change", () => {
+    try {
+      localStorage.setItem(kShadesKey, shadesBox.checked ? "on" : "off");
+    } catch {
+      // No storage: the choice lasts until the page closes.
+    }
+  });
+
   function start() {
     consoleText.textContent = "";
     ended.hidden = true;
@@ -258,6 +274,7 @@
     ready.promise.catch(() => {});
     // Emscripten's module is the object given to createChromaforger.
     const module = {
+      arguments: shadesBox.checked ? ["--shades"] : [],
       // Runs once the runtime's FS exists, before the compile has ended.
       preInit: [() => mountFolder(module, current)],
       onConsole: (text) => {

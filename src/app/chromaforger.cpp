@@ -22,6 +22,7 @@ struct Program {
       : platform(host),
         palette_table(options.palette_table),
         rom_name(options.rom_name),
+        shades(options.shades),
         on_palette_change(options.on_palette_change) {}
 
   platform::Platform& platform;
@@ -29,6 +30,7 @@ struct Program {
   LoaderCode loader_code{};
   FailureTrap failure_trap;
   std::string rom_name;
+  bool shades;
   Selection selection;
   MouseRegisters mouse_registers;
   std::string mouse_shim;
@@ -66,7 +68,7 @@ void RunPass(Program& program) {
   ReadLastKey(program);
   if (program.last_key == "P") {
     PatchRom(program.platform, program.failure_trap, program.rom_name, program.palette_table,
-             program.loader_code);
+             program.loader_code, program.shades);
   }
   CallMouse(program, platform::kReadPointer, 0);
   const MouseRegisters& mouse = program.mouse_registers;

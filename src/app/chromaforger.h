@@ -23,6 +23,8 @@ struct StartOptions {
   // The ROM name field's first text; afterwards it holds the last normalised name.
   std::string rom_name{kInitialRomName};
   PaletteTable palette_table = DefaultPaletteTable();
+  // Whether P adds the hook that follows the game's shades (rom_image/shades.h).
+  bool shades = false;
   // The ROM named on the command line, as given (a host path), and its bytes as read
   // at the start; both empty when none.
   std::string rom_path;

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "rom/rom_argument.h"
 #include "rom_image/rom_palettes.h"
+#include "rom_image/shades.h"
 #include "ui/read_field.h"
 
 namespace chromaforger {
@@ -18,10 +19,14 @@ constexpr std::string_view kEditorHelp =
     "It runs in the current folder and reads opcode.dat, the Game Boy loader code,\n"
     "from there, else from the installed share/chromaforger.\n"
     "\n"
-    "  GAME.GB    start with this ROM's palettes when it was patched before, and\n"
-    "             with its name in the ROM name field\n"
-    "  --help     show this help and end\n"
-    "  --version  show the version and end\n";
+    "  GAME.GB      start with this ROM's palettes when it was patched before, and\n"
+    "               with its name in the ROM name field\n"
+    "  --shades     P adds the hook that follows the game's shades: where the DMG\n"
+    "               shows shade k, BG 0, SPR 0 and SPR 1 show their colour k; on\n"
+    "               by itself for a GAME.GB patched with it before\n"
+    "  --no-shades  P makes the plain patch, and takes the hook out of a ROM\n"
+    "  --help       show this help and end\n"
+    "  --version    show the version and end\n";
 
 // Why the ROM name field cannot start with `path`, if it cannot: the field holds
 // 80 characters, and P, Enter resolves the typed name as on a PC.
@@ -55,6 +60,7 @@ std::variant<RomStart, std::string> StartWithRom(const std::string& path) {
   if (auto palettes = PatchedPalettes(start.options.rom_bytes)) {
     start.options.palette_table = *palettes;
   }
+  start.options.shades = HasShades(start.options.rom_bytes);
   if (const auto refusal = NameFieldRefusal(path)) {
     start.note =
         path + ": " + *refusal + "; the ROM name field starts with " + std::string(kInitialRomName);
@@ -68,6 +74,7 @@ std::variant<StartOptions, int> ReadCommandLine(std::span<const std::string> arg
                                                 const ProgramUsage& program, std::ostream& out,
                                                 std::ostream& err) {
   std::optional<std::string> rom;
+  std::optional<bool> shades;
   for (const std::string& argument : arguments) {
     if (argument == "--help") {
       out << "usage: " << program.synopsis << "\n" << program.own_options << kEditorHelp;
@@ -77,21 +84,30 @@ std::variant<StartOptions, int> ReadCommandLine(std::span<const std::string> arg
       out << kFarewellTitle << "\n";
       return 0;
     }
+    if (argument == "--shades" || argument == "--no-shades") {
+      shades = argument == "--shades";
+      continue;
+    }
     if (argument.starts_with("-"))
       return CommandLineError(program, err, "unknown option " + argument);
     if (rom)
       return CommandLineError(program, err, "one ROM at most, not " + *rom + " and " + argument);
     rom = argument;
   }
-  if (!rom) return StartOptions{};
+  if (!rom) {
+    StartOptions options;
+    options.shades = shades.value_or(false);
+    return options;
+  }
   auto start = StartWithRom(*rom);
   if (auto* error = std::get_if<std::string>(&start)) {
     err << program.name << ": " << *error << "\n";
     return kCommandLineExit;
   }
-  const RomStart& rom_start = std::get<RomStart>(start);
+  RomStart& rom_start = std::get<RomStart>(start);
   if (rom_start.note) err << program.name << ": " << *rom_start.note << "\n";
-  return rom_start.options;
+  if (shades) rom_start.options.shades = *shades;
+  return std::move(rom_start.options);
 }
 
 }  // namespace chromaforger

@@ -20,8 +20,8 @@ struct ProgramUsage {
   std::string_view own_options;  // help lines for the program's own options, if any
 };
 
-inline constexpr ProgramUsage kEditorUsage = {"chromaforger",
-                                              "chromaforger [--help] [--version] [GAME.GB]", ""};
+inline constexpr ProgramUsage kEditorUsage = {
+    "chromaforger", "chromaforger [--help] [--version] [--shades | --no-shades] [GAME.GB]", ""};
 
 // The exit code for a command line that cannot be followed.
 inline constexpr int kCommandLineExit = 2;
@@ -34,9 +34,9 @@ struct RomStart {
 };
 
 // The start for the ROM at host path `path`: its own palettes when it was patched
-// before, else the defaults; the ROM name field starts with `path` as given when
-// P, Enter would patch this same file, else with "*.GB". A ROM that cannot start
-// the editor gives a message naming it.
+// before, else the defaults, and shades on when it has the shades hook; the ROM name field starts
+// with `path` as given when P, Enter would patch this same file, else with "*.GB". A ROM that
+// cannot start the editor gives a message naming it.
 std::variant<RomStart, std::string> StartWithRom(const std::string& path);
 
 // Reads the arguments after the program's name: --help and --version print to

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "preview/lcd_colors.h"
+#include "rom_image/shades.h"
 
 namespace chromaforger {
 namespace {
@@ -57,12 +58,21 @@ std::optional<std::string> SizeProblem(std::size_t size) {
 }
 
 // The ROM as a Color runs it once patched: flagged for the Color.
-std::vector<std::uint8_t> ColorCopy(std::span<const std::uint8_t> rom) {
+std::vector<std::uint8_t> ColorCopy(std::span<const std::uint8_t> rom, const PaletteTable& table,
+                                    bool shades) {
   std::vector<std::uint8_t> copy(rom.begin(), rom.end());
   if (copy.size() < kSmallestRom) copy.resize(kSmallestRom, kEmptyBus);
+  // The hook as the shades patch places it, or none, as the plain patch leaves it.
+  RemoveShades(copy);
+  if (shades && !CheckShades(rom)) ApplyShades(copy, BuildPaletteBlock(table));
   copy[kColorFlagOffset] = kColorFlag;
   return copy;
 }
+
+// Where the shades hook keeps the BGP, OBP0 and OBP1 of its last rewrite: WRAM bank 7.
+constexpr std::uint32_t kShadesLastValues = 0xD000;
+constexpr int kShadesBank = 7;
+constexpr std::uint8_t kBgp = 0x47;
 
 // A colour word from the emulator's pixel, 0x00BBGGRR with 5-bit channels widened to 8.
 std::uint16_t WordOf(std::uint32_t pixel) {
@@ -169,11 +179,13 @@ GamePreview::GamePreview(GamePreview&&) noexcept = default;
 GamePreview& GamePreview::operator=(GamePreview&&) noexcept = default;
 
 std::optional<std::string> GamePreview::Load(std::span<const std::uint8_t> rom,
-                                             const PaletteTable& table) {
+                                             const PaletteTable& table, bool shades) {
   if (auto problem = SizeProblem(rom.size())) return problem;
   auto emulator = std::make_unique<Emulator>();
-  if (auto problem = emulator->Start(ColorCopy(rom))) return problem;
+  const std::vector<std::uint8_t> copy = ColorCopy(rom, table, shades);
+  if (auto problem = emulator->Start(copy)) return problem;
   emulator_ = std::move(emulator);
+  shades_colors_ = ShadesColorsOffset(copy);
   palettes_ = LoadedPalettes(table);
   PutPalettes();
   SetButtons(buttons_);
@@ -186,6 +198,21 @@ void GamePreview::SetPalettes(const PaletteTable& table) {
   if (memory == palettes_) return;
   palettes_ = memory;
   PutPalettes();
+  PutShadesColors(table);
+}
+
+void GamePreview::PutShadesColors(const PaletteTable& table) {
+  if (emulator_ == nullptr || !shades_colors_) return;
+  mCore* core = emulator_->core;
+  const ShadesColors colors = ShadesColorsOf(BuildPaletteBlock(table));
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    core->rawWrite8(core, static_cast<std::uint32_t>(*shades_colors_ + i), -1, colors[i]);
+  }
+  // Values the game's registers cannot match, so that the hook rewrites at the next blank.
+  for (std::uint8_t reg = 0; reg < 3; ++reg) {
+    const auto value = static_cast<std::uint8_t>(~Board(core)->memory.io[kBgp + reg]);
+    core->rawWrite8(core, kShadesLastValues + reg, kShadesBank, value);
+  }
 }
 
 void GamePreview::SetButtons(GameButtons buttons) {

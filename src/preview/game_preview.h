@@ -74,15 +74,20 @@ class GamePreview {
   // Color model, header flag 0x143 = 0x80 in the copy, no boot ROM, `table` in palette
   // memory as the loader loads it. Nothing is ever written to a file: no save, no
   // configuration. Gives the reason when the emulator cannot run it; a game already
-  // running then runs on unchanged.
+  // running then runs on unchanged. With `shades` the copy holds the shades hook too, as
+  // the shades patch places it, when that patch would take the ROM.
   [[nodiscard]] std::optional<std::string> Load(std::span<const std::uint8_t> rom,
-                                                const PaletteTable& table);
+                                                const PaletteTable& table, bool shades = false);
   bool Loaded() const { return emulator_ != nullptr; }
 
   // Puts the table into palette memory as the loader would, at once, when it differs
   // from the table last put: the next frame shows it. A game that writes palette memory
-  // itself overrides it, as on the hardware, until the table changes again.
+  // itself overrides it, as on the hardware, until the table changes again. With the
+  // shades hook the hook's colours in the copy change too, and the hook maps them at the
+  // next blank.
   void SetPalettes(const PaletteTable& table);
+  // Whether the game runs with the shades hook.
+  bool Shades() const { return shades_colors_.has_value(); }
   void SetButtons(GameButtons buttons);
   // Changes the view of the last frame too.
   void SetColorView(ColorView view);
@@ -102,10 +107,12 @@ class GamePreview {
   struct Emulator;
 
   void PutPalettes();
+  void PutShadesColors(const PaletteTable& table);
   void ShowFrame();
 
   std::unique_ptr<Emulator> emulator_;
   PaletteMemory palettes_;
+  std::optional<std::size_t> shades_colors_;  // where the hook's colours lie in the copy
   GameButtons buttons_;
   ColorView view_ = ColorView::kDirect;
   PreviewFrame frame_;

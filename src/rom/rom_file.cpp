@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "rom_image/shades.h"
+
 namespace chromaforger {
 namespace {
 
@@ -24,6 +26,14 @@ constexpr Region kPatchRegions[] = {
     {kPaletteBlockOffset, kPatchedAreaEnd - kPaletteBlockOffset},
     {kEntryTargetOffset, kGlobalChecksumOffset + 2 - kEntryTargetOffset},
 };
+// The shades hook can lie anywhere between the vectors and 0x8000, and 0x0040 must
+// never jump to a hook that is not all there: one write for all of it.
+constexpr Region kShadesRegions[] = {{kVBlankVector, kKeptHeadEnd - kVBlankVector}};
+
+std::span<const Region> RegionsOf(bool shades) {
+  if (shades) return kShadesRegions;
+  return kPatchRegions;
+}
 
 bool WriteRegion(platform::File& file, FailureTrap& trap, std::span<const std::uint8_t> head,
                  const Region& region) {
@@ -34,8 +44,9 @@ bool WriteRegion(platform::File& file, FailureTrap& trap, std::span<const std::u
 }
 
 // Puts back every byte the patch may have touched, the header first, and the old length.
-void RestoreOriginal(platform::File& file, FailureTrap& trap, const RomContents& original) {
-  for (auto region = std::rbegin(kPatchRegions); region != std::rend(kPatchRegions); ++region) {
+void RestoreOriginal(platform::File& file, FailureTrap& trap, const RomContents& original,
+                     std::span<const Region> regions) {
+  for (auto region = regions.rbegin(); region != regions.rend(); ++region) {
     WriteRegion(file, trap, original.head.bytes, *region);
   }
   trap.Step(file.Resize(original.length));
@@ -43,16 +54,29 @@ void RestoreOriginal(platform::File& file, FailureTrap& trap, const RomContents&
 }
 
 bool WriteAllOrNothing(platform::File& file, FailureTrap& trap, const RomContents& original,
-                       const std::vector<std::uint8_t>& patched_head) {
+                       const std::vector<std::uint8_t>& patched_head,
+                       std::span<const Region> regions) {
   // Lengthening first finds a full disk or a size limit before any byte changes.
   bool written =
       patched_head.size() <= original.length || trap.Step(file.Resize(patched_head.size()));
-  for (const Region& region : kPatchRegions) {
+  for (const Region& region : regions) {
     written = written && WriteRegion(file, trap, patched_head, region);
   }
   written = written && trap.Step(file.Flush());
-  if (!written) RestoreOriginal(file, trap, original);
+  if (!written) RestoreOriginal(file, trap, original, regions);
   return written;
+}
+
+PatchResult ResultOf(ShadesRefusal refusal) {
+  switch (refusal) {
+    case ShadesRefusal::kColorGame:
+      return PatchResult::kColorGame;
+    case ShadesRefusal::kVectorCode:
+      return PatchResult::kVectorCode;
+    case ShadesRefusal::kNoRoom:
+      break;
+  }
+  return PatchResult::kNoRoom;
 }
 
 }  // namespace
@@ -72,7 +96,7 @@ std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomC
   if (!trap.Step(size.has_value())) return PatchResult::kUnreadable;
   rom.length = *size;
   std::vector<std::uint8_t>& head = rom.head.bytes;
-  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(rom.length, kPatchedAreaEnd)));
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(rom.length, kKeptHeadEnd)));
   if (!trap.Step(file.SetPosition(0)) || !trap.Step(file.Read(head))) {
     return PatchResult::kUnreadable;
   }
@@ -89,8 +113,12 @@ std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomC
   return std::nullopt;
 }
 
-std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy) {
+std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy,
+                                    bool shades) {
   if (!HasEntryJump(rom)) return PatchResult::kNoJump;
+  if (shades) {
+    if (const auto refusal = CheckShades(rom)) return ResultOf(*refusal);
+  }
   if (!policy.force && PatchAreaInUse(rom)) return PatchResult::kAreaInUse;
   return std::nullopt;
 }
@@ -99,16 +127,18 @@ PatchResult WritePatch(platform::File& file, FailureTrap& trap, const RomContent
                        const PatchContent& content) {
   if (!file.writable()) return PatchResult::kReadOnly;
   RomHead patched = rom.head;
-  ApplyPatch(patched, content.loader_code, GameEntryTarget(rom.head.bytes), content.palette_block);
-  return WriteAllOrNothing(file, trap, rom, patched.bytes) ? PatchResult::kApplied
-                                                           : PatchResult::kUnwritable;
+  ApplyPatch(patched, content.loader_code, GameEntryTarget(rom.head.bytes), content.palette_block,
+             content.shades);
+  const auto regions = RegionsOf(content.shades || HasShades(rom.head.bytes));
+  return WriteAllOrNothing(file, trap, rom, patched.bytes, regions) ? PatchResult::kApplied
+                                                                    : PatchResult::kUnwritable;
 }
 
 PatchResult PatchRomFile(platform::File& file, FailureTrap& trap, const PatchContent& content,
                          const PatchPolicy& policy) {
   RomContents rom;
   if (const auto refused = ReadRom(file, trap, rom)) return *refused;
-  if (const auto refused = CheckRom(rom.head.bytes, policy)) return *refused;
+  if (const auto refused = CheckRom(rom.head.bytes, policy, content.shades)) return *refused;
   return WritePatch(file, trap, rom, content);
 }
 

@@ -25,6 +25,10 @@ enum class PatchResult {
   kCannotOpenForWriting,  // readable, but opening it for writing fails for a reason
                           // other than its permissions (a program being run, say)
   kUnwritable,            // a resize, write or flush failed; the ROM was put back
+  // Refusals of the shades patch (rom_image/shades.h): nothing is written.
+  kColorGame,   // flagged for the Color before the first patch
+  kVectorCode,  // the code at 0x0040 cannot be moved into the hook
+  kNoRoom,      // no run of filler long enough for the hook
 };
 
 // What the patch may overwrite.
@@ -37,6 +41,7 @@ struct PatchPolicy {
 struct PatchContent {
   PaletteBlock palette_block;
   LoaderCode loader_code;
+  bool shades = false;  // with the hook that follows the game's shades
 };
 
 // The ROM as the patch found it: what it keeps of the bytes, and the length.
@@ -52,17 +57,19 @@ struct RomContents {
 std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& trap,
                                    std::string_view name, std::unique_ptr<platform::File>& file);
 
-// Reads the ROM once from the start: the bytes below 0x7FCC are kept, the rest is
+// Reads the ROM once from the start: the bytes below 0x8000 are kept, the rest is
 // summed a chunk at a time. Gives kUnreadable when a read fails, nothing otherwise.
 std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomContents& rom);
 
 // Whether a ROM (its head, or a whole image) can be patched: kNoJump without an
 // entry jump, kAreaInUse (unless forced) where the patch would overwrite game code
-// or data, nothing when it can.
-std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy);
+// or data, with `shades` the shades patch's refusals, nothing when it can.
+std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy,
+                                    bool shades = false);
 
-// Writes the patch: the area behind the game first, the header last in one write,
-// then the flush. Should any step fail, the ROM is put back byte for byte and to
+// Writes the patch: the area behind the game first, the header last in one write
+// (when the shades hook comes or goes, everything from 0x0040 to 0x8000 in one
+// write instead), then the flush. Should any step fail, the ROM is put back byte for byte and to
 // its old length. Gives kApplied, kReadOnly or kUnwritable.
 PatchResult WritePatch(platform::File& file, FailureTrap& trap, const RomContents& rom,
                        const PatchContent& content);

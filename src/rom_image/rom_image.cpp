@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "palette/color_word.h"
+#include "rom_image/shades.h"
 
 namespace chromaforger {
 namespace {
@@ -69,14 +70,16 @@ bool PatchAreaInUse(std::span<const std::uint8_t> rom) {
 }
 
 void ApplyPatch(RomHead& rom, const LoaderCode& loader_code, const EntryTarget& entry_target,
-                const PaletteBlock& palette_block) {
+                const PaletteBlock& palette_block, bool shades) {
   std::vector<std::uint8_t>& bytes = rom.bytes;
   if (bytes.size() < kPatchedAreaEnd) bytes.resize(kPatchedAreaEnd, 0x00);
+  RemoveShades(bytes);
   Put(bytes, kEntryTargetOffset, kLoaderEntry);
   bytes[kColorFlagOffset] = kColorFlag;
   Put(bytes, kLoaderCodeOffset, loader_code);
   Put(bytes, kSavedEntryOffset, entry_target);
   Put(bytes, kPaletteBlockOffset, palette_block);
+  if (shades) ApplyShades(bytes, palette_block);
   SetChecksums(bytes, rom.sum_behind);
 }
 

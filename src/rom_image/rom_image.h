@@ -23,6 +23,8 @@ inline constexpr std::size_t kLoaderCodeOffset = 0x7F80;
 inline constexpr std::size_t kSavedEntryOffset = 0x7FCA;
 // The patched area 0x7F00-0x7FCB ends here; a shorter ROM is lengthened to it.
 inline constexpr std::size_t kPatchedAreaEnd = 0x7FCC;
+// The patch reads and writes nothing from here on.
+inline constexpr std::size_t kKeptHeadEnd = 0x8000;
 
 inline constexpr std::uint8_t kJumpOpcode = 0xC3;
 inline constexpr std::uint8_t kColorFlag = 0x80;
@@ -38,10 +40,11 @@ using PaletteBlock = std::array<std::uint8_t, kPaletteRecordCount * 4>;
 // A jump target as the jump instruction stores it, low byte first.
 using EntryTarget = std::array<std::uint8_t, 2>;
 
-// What the patch keeps of a ROM: its bytes up to the end of the patched area (all
-// of a shorter ROM; a whole image will do as well), and the sum of the bytes
-// behind them, which only the global checksum reads. The patch changes nothing
-// behind the area, so a ROM of any size costs the same memory.
+// What the patch keeps of a ROM: its first two banks, 32 KiB (all of a shorter
+// ROM; a whole image will do as well), which hold the patched area and every place
+// the shades hook can take, and the sum of the bytes behind them, which only the
+// global checksum reads. The patch changes nothing behind them, so a ROM of any
+// size costs the same memory.
 struct RomHead {
   std::vector<std::uint8_t> bytes;
   std::uint32_t sum_behind = 0;  // modulo 2^32; the checksum keeps the low 16 bits
@@ -73,10 +76,11 @@ bool PatchAreaHoldsFiller(std::span<const std::uint8_t> rom);
 bool PatchAreaInUse(std::span<const std::uint8_t> rom);
 
 // Writes the colour flag, the redirected jump, the loader code, the saved entry
-// target and the palette block, lengthening a short ROM with 0x00, and then sets
-// the header and global checksums.
+// target and the palette block, lengthening a short ROM with 0x00; takes out the
+// shades hook of an earlier patch and, with `shades`, puts it in again (see
+// shades.h); then sets the header and global checksums.
 void ApplyPatch(RomHead& rom, const LoaderCode& loader_code, const EntryTarget& entry_target,
-                const PaletteBlock& palette_block);
+                const PaletteBlock& palette_block, bool shades = false);
 
 // Sets the header checksum, then the global checksum over the result and the
 // bytes behind it that sum to `sum_behind`.

@@ -1,10 +1,14 @@
 #include "ui/patch_rom.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "rom/rom_file.h"
+#include "rom_image/shades.h"
 #include "ui/read_field.h"
 #include "ui/screen_rows.h"
 
@@ -16,7 +20,7 @@ namespace {
 // the prompt row blanked.
 struct PatchMessage {
   PatchResult result;
-  const char* heading;
+  const char* heading;  // a copy may point at a heading made for the occasion
   const char* detail;
   const char* status;
   std::size_t blanks;
@@ -41,7 +45,22 @@ constexpr PatchMessage kPatchMessages[] = {
      kFailureStatus, kFailureBlanks},
     {PatchResult::kUnwritable, kFailureHeading, "Rom can't be written  (Press any key)",
      kFailureStatus, kFailureBlanks},
+    {PatchResult::kColorGame, "Error: a Color game has its own colors  ",
+     "No shades for it  (Press any key)", kFailureStatus, kFailureBlanks},
+    {PatchResult::kVectorCode, "Error: code at $0040 can't be moved     ",
+     "No shades for it  (Press any key)", kFailureStatus, kFailureBlanks},
+    {PatchResult::kNoRoom, kFailureHeading, "No room for shades  (Press any key)", kFailureStatus,
+     kFailureBlanks},
 };
+
+// The heading of a ROM without room for the hook: the bytes needed and free.
+std::string NoRoomHeading(std::span<const std::uint8_t> rom) {
+  const ShadesRoom room = RoomForShades(rom);
+  std::string heading = "Error: shades need " + std::to_string(room.needed) + " bytes, " +
+                        std::to_string(room.run.length) + " free";
+  heading.resize(std::max(heading.size(), std::string(kFailureHeading).size()), ' ');
+  return heading;
+}
 
 const PatchMessage& MessageFor(PatchResult result) {
   for (const PatchMessage& message : kPatchMessages) {
@@ -66,8 +85,9 @@ void RestoreRows(platform::Platform& platform, const PatchMessage& message) {
   PrintLineAt(platform, kPromptRow, kColorWhite, std::string(message.blanks, ' '));
 }
 
-void ShowFailure(platform::Platform& platform, PatchResult result) {
-  const PatchMessage& message = MessageFor(result);
+void ShowFailure(platform::Platform& platform, PatchResult result, const std::string& heading) {
+  PatchMessage message = MessageFor(result);
+  if (!heading.empty()) message.heading = heading.c_str();
   ShowMessage(platform, message);
   WaitForKey(platform);
   RestoreRows(platform, message);
@@ -87,8 +107,16 @@ bool AskToPatchAnyway(platform::Platform& platform) {
   return false;
 }
 
-void ShowOutcome(platform::Platform& platform, PatchResult result) {
-  if (result != PatchResult::kApplied) return ShowFailure(platform, result);
+// What a patch came to, and for a ROM without room the heading that gives the figures.
+struct Outcome {
+  PatchResult result;
+  std::string heading = {};
+};
+
+void ShowOutcome(platform::Platform& platform, const Outcome& outcome) {
+  if (outcome.result != PatchResult::kApplied) {
+    return ShowFailure(platform, outcome.result, outcome.heading);
+  }
   PrintLineAt(platform, kStatusRow, kColorGrey, "Click a color to edit it           ");
   platform.SetTextColor(kColorWhite);
 }
@@ -116,23 +144,26 @@ void BlankProgressOverflow(platform::Platform& platform, std::size_t length) {
 
 // Patches the named ROM; gives the result to show, or nothing when the user chose
 // not to patch over the game's data.
-std::optional<PatchResult> PatchNamedRom(platform::Platform& platform, FailureTrap& trap,
-                                         const std::string& rom_name, const PatchContent& content) {
-  if (ProbeFile(platform.files(), trap, rom_name) != 0) return PatchResult::kRomMissing;
+std::optional<Outcome> PatchNamedRom(platform::Platform& platform, FailureTrap& trap,
+                                     const std::string& rom_name, const PatchContent& content) {
+  if (ProbeFile(platform.files(), trap, rom_name) != 0) return Outcome{PatchResult::kRomMissing};
   // The ROM may have gone between the probe and this open.
   std::unique_ptr<platform::File> file;
-  if (const auto refused = OpenRom(platform.files(), trap, rom_name, file)) return *refused;
+  if (const auto refused = OpenRom(platform.files(), trap, rom_name, file)) {
+    return Outcome{*refused};
+  }
   RomContents rom;
-  if (const auto refused = ReadRom(*file, trap, rom)) return *refused;
-  if (const auto refused = CheckRom(rom.head.bytes, PatchPolicy{})) {
-    if (*refused != PatchResult::kAreaInUse) return *refused;
+  if (const auto refused = ReadRom(*file, trap, rom)) return Outcome{*refused};
+  if (const auto refused = CheckRom(rom.head.bytes, PatchPolicy{}, content.shades)) {
+    if (*refused == PatchResult::kNoRoom) return Outcome{*refused, NoRoomHeading(rom.head.bytes)};
+    if (*refused != PatchResult::kAreaInUse) return Outcome{*refused};
     if (!AskToPatchAnyway(platform)) return std::nullopt;
   }
   const std::string progress = "Patching " + rom_name + "...";
   PrintLineAt(platform, kStatusRow, kColorGrey, progress);
   const PatchResult result = WritePatch(*file, trap, rom, content);
   BlankProgressOverflow(platform, progress.size());
-  return result;
+  return Outcome{result};
 }
 
 }  // namespace
@@ -144,9 +175,9 @@ std::string NormaliseRomName(std::string_view typed) {
 }
 
 void PatchRom(platform::Platform& platform, FailureTrap& trap, std::string& rom_name,
-              const PaletteTable& table, const LoaderCode& loader_code) {
+              const PaletteTable& table, const LoaderCode& loader_code, bool shades) {
   rom_name = NormaliseRomName(AskRomName(platform, rom_name));
-  const PatchContent content{BuildPaletteBlock(table), loader_code};
+  const PatchContent content{BuildPaletteBlock(table), loader_code, shades};
   if (const auto result = PatchNamedRom(platform, trap, rom_name, content)) {
     ShowOutcome(platform, *result);
   }

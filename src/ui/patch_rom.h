@@ -22,8 +22,9 @@ std::string NormaliseRomName(std::string_view typed);
 
 // Asks for the ROM name on the prompt row, starting from `rom_name`, keeps the
 // normalised name in `rom_name`, and patches that ROM. The patch applies whole
-// or leaves the file as it was; every failure is shown on rows 17 and 19.
+// or leaves the file as it was; every failure is shown on rows 17 and 19. With
+// `shades` it is the shades patch.
 void PatchRom(platform::Platform& platform, FailureTrap& trap, std::string& rom_name,
-              const PaletteTable& table, const LoaderCode& loader_code);
+              const PaletteTable& table, const LoaderCode& loader_code, bool shades = false);
 
 }  // namespace chromaforger

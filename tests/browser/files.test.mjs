@@ -104,3 +104,24 @@ test("without IndexedDB the note that files last only while the page is open sta
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });
+
+test("the shades box is kept across a reload and makes P the shades patch, as --shades does", async () => {
+  const rom = patternRom(0x10000);
+  // Room for the hook in bank 0, and a jump to the game's handler at 0x0040.
+  rom.fill(0xff, 0x3000, 0x3200);
+  rom.set([0xc3, 0x00, 0x20], 0x40);
+  const expected = await runDriver(patch("mygame"), { ...(await bundledFiles()), "MyGame.gb": rom },
+    ["--shades"]);
+  const plain = await runDriver(patch("mygame"), { ...(await bundledFiles()), "MyGame.gb": rom });
+  assert.ok(!expected.files["MyGame.gb"].equals(plain.files["MyGame.gb"]), "the hook is there");
+  const editor = await EditorPage.open(session);
+  assert.equal(await editor.page.isChecked("#shades"), false);
+  await editor.page.check("#shades");
+  await editor.reload();
+  assert.equal(await editor.page.isChecked("#shades"), true);
+  await editor.upload({ "MyGame.gb": rom });
+  await editor.play(patch("mygame"));
+  assert.ok((await editor.download("MyGame.gb")).bytes.equals(expected.files["MyGame.gb"]));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});

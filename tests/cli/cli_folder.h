@@ -20,7 +20,8 @@ using FolderContents = std::map<std::string, Bytes>;
 
 // The program's own usage lines, as every usage error ends.
 inline const std::string kPatchUsage =
-    "usage: chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] ROM\n"
+    "usage: chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] "
+    "[--shades] ROM\n"
     "       chromaforger-patch --dump ROM\n";
 
 // The folder's files: opcode.dat (LoaderBytes()), the ROM game.gb and, among

@@ -9,8 +9,10 @@
 #include "cli/cli_folder.h"
 #include "palette/palette_file.h"
 #include "rom_image/rom_palettes.h"
+#include "rom_image/shades.h"
 #include "support/palette_fixtures.h"
 #include "support/rom_fixtures.h"
+#include "support/shades_patch.h"
 
 namespace chromaforger::test_support {
 namespace {
@@ -320,6 +322,91 @@ TEST(PatchProgramTest, GameDataInThePatchedAreaIsRefusedUnlessForced) {
   ASSERT_EQ(folder.Run({"data.gb", "--force"}).exit_code, 0);
   EXPECT_EQ(ReadFileBytes(folder.Path("data.gb")),
             Patched(data, LoaderBytes(), DefaultPaletteTable()));
+}
+
+// The game with a run of filler for the shades hook in bank 0 and `vector` at
+// 0x0040 (a jump to its handler unless given).
+Bytes RoomyGame(Bytes vector = {0xC3, 0x00, 0x20}) {
+  Bytes rom = GameRom();
+  std::fill(rom.begin() + 0x3000, rom.begin() + 0x3200, 0xFF);
+  std::copy(vector.begin(), vector.end(), rom.begin() + 0x40);
+  return rom;
+}
+
+Bytes ShadesPatched(Bytes rom) {
+  return ProgramPatched(std::move(rom), LoaderBytes(), DefaultPaletteTable());
+}
+
+TEST(PatchProgramTest, ShadesPatchesRefusalsAndTheNote) {
+  const auto files = [](std::map<std::string, Bytes> roms) {
+    return [roms](const CliFolder& folder) {
+      for (const auto& [name, bytes] : roms) WriteFileBytes(folder.Path(name), bytes);
+    };
+  };
+  Bytes color = RoomyGame();
+  color[0x143] = 0xC0;
+  const std::size_t needed = RoomForShades(GameRom()).needed;
+  const std::size_t longest = RoomForShades(GameRom()).run.length;
+  const CliCase cases[] = {
+      {{"--shades", "room.gb"},
+       0,
+       "",
+       {{"room.gb", ShadesPatched(RoomyGame())}},
+       "",
+       files({{"room.gb", RoomyGame()}})},
+      {{"room.gb", "--shades", "-o", "out.gb"},
+       0,
+       "",
+       {{"out.gb", ShadesPatched(RoomyGame())}},
+       "",
+       files({{"room.gb", RoomyGame()}})},
+      {{"--shades", "reti.gb"},
+       0,
+       kName + "note: reti.gb: no VBlank interrupt handler at 0x0040 (reti), so the game may "
+               "never run the shades hook; its shades stay as the plain patch shows them\n",
+       {{"reti.gb", ShadesPatched(RoomyGame({0xD9}))}},
+       "",
+       files({{"reti.gb", RoomyGame({0xD9})}})},
+      {{"--shades", "color.gb"},
+       1,
+       kName + "color.gb: already flagged for the Game Boy Color (0x0143 bit 7): it sets "
+               "colours of its own, which the shades hook would overwrite; nothing written\n",
+       {},
+       "",
+       files({{"color.gb", color}})},
+      {{"--shades", "jr.gb"},
+       1,
+       kName + "jr.gb: the code at 0x0040 (the VBlank interrupt) cannot be moved into the "
+               "shades hook whole: it begins with a relative jump or no instruction; nothing "
+               "written\n",
+       {},
+       "",
+       files({{"jr.gb", RoomyGame({0xF5, 0x18, 0x02})}})},
+      {{"--shades", "game.gb"},
+       1,
+       kName + "game.gb: no room for the shades hook: it needs " + std::to_string(needed) +
+           " bytes of one filler (0x00 or 0xFF) in a row in bank 0, and the longest such run "
+           "has " +
+           std::to_string(longest) + "; nothing written\n"},
+      {{"--dump", "shaded.gb"},
+       0,
+       "",
+       {},
+       "; shades: on (the ROM follows the game's shades)\n" +
+           FormatPaletteFile(DefaultPaletteTable()),
+       files({{"shaded.gb", ShadesPatched(RoomyGame())}})},
+      // A patch without --shades takes the hook out again.
+      {{"shaded.gb"},
+       0,
+       "",
+       {{"shaded.gb", Patched(RoomyGame(), LoaderBytes(), DefaultPaletteTable())}},
+       "",
+       files({{"shaded.gb", ShadesPatched(RoomyGame())}})},
+      {{"--dump", "--shades", "game.gb"},
+       2,
+       kName + "--dump writes nothing and takes no other option than the ROM\n" + kPatchUsage},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "support/expected_patch.h"
 #include "support/memory_files.h"
 #include "support/program_run.h"
+#include "support/shades_patch.h"
 #include "ui/patch_rom.h"
 
 namespace chromaforger {
@@ -117,6 +118,32 @@ TEST_F(PatchFlowTest, AFailedWriteInTheMiddleRestoresEveryByte) {
     ProgramRun run(files, PatchScript("puzzle") + "type x\n");
     EXPECT_EQ(files.Bytes("puzzle.gb"), original) << "write " << failing;
     EXPECT_EQ(run.Row(17).substr(0, 24), "Click a color to edit it") << "write " << failing;
+  }
+}
+
+// The shades patch, and the plain patch that takes the hook out again: all of
+// 0x0040-0x7FFF goes in one write, and any failed write puts every byte back.
+TEST_F(PatchFlowTest, AFailedWriteOfAShadesPatchOrOfItsRemovalRestoresEveryByte) {
+  const auto plain = MakeRom(0x8000);
+  const auto shaded = test_support::ProgramPatched(plain, LoaderBytes(), DefaultPaletteTable());
+  for (const bool shades : {true, false}) {
+    const auto& original = shades ? plain : shaded;
+    StartOptions options;
+    options.shades = shades;
+    MemoryFileSystem counting;
+    counting.Add("opcode.dat", LoaderBytes());
+    counting.Add("shady.gb", original);
+    ProgramRun done(counting, PatchScript("shady"), {}, options);
+    EXPECT_EQ(counting.Bytes("shady.gb"),
+              test_support::ProgramPatched(plain, LoaderBytes(), DefaultPaletteTable(), shades));
+    for (int failing = 1; failing <= counting.writes; ++failing) {
+      MemoryFileSystem files;
+      files.Add("opcode.dat", LoaderBytes());
+      files.Add("shady.gb", original);
+      files.failing_write = failing;
+      ProgramRun run(files, PatchScript("shady") + "type x\n", {}, options);
+      EXPECT_EQ(files.Bytes("shady.gb"), original) << shades << " write " << failing;
+    }
   }
 }
 

@@ -21,7 +21,10 @@ TEST(DesktopCommandLineTest, HelpVersionAndABadRomEndTheProgramBeforeItsWindowOp
   WriteFileBytes(dir.path() / "opcode.dat", std::vector<std::uint8_t>(74));
   WriteFileBytes(dir.path() / "game.gb", PatternRom(0x8000));
   const CommandLineCase cases[] = {
-      {{"--help"}, 0, "usage: chromaforger [--help] [--version] [GAME.GB]\n", ""},
+      {{"--help"},
+       0,
+       "usage: chromaforger [--help] [--version] [--shades | --no-shades] [GAME.GB]\n",
+       ""},
       {{"--version"}, 0, std::string(kFarewellTitle) + "\n", ""},
       {{"nothere.gb"}, 2, "", "chromaforger: nothere.gb: no such file\n"},
       // The check on the others: a ROM that can start the editor reaches the window.

@@ -5,10 +5,12 @@
 #include "app/chromaforger.h"
 #include "platform/screen.h"
 #include "rom_image/rom_palettes.h"
+#include "rom_image/shades.h"
 #include "support/driver_run.h"
 #include "support/expected_patch.h"
 #include "support/palette_fixtures.h"
 #include "support/rom_fixtures.h"
+#include "support/shades_patch.h"
 #include "support/unprivileged.h"
 
 namespace chromaforger {
@@ -22,7 +24,7 @@ using test_support::WriteFileBytes;
 
 constexpr const char* kUsageLine =
     "usage: chromaforger-script SCRIPT [--png FILE] [--text FILE] [--help] [--version] "
-    "[GAME.GB]\n";
+    "[--shades | --no-shades] [GAME.GB]\n";
 
 // `rom` patched with `table` and an opcode.dat of zeros.
 std::vector<std::uint8_t> Patched(const std::vector<std::uint8_t>& rom, const PaletteTable& table) {
@@ -207,11 +209,65 @@ TEST_F(StartRomTest, HelpAndVersionPrintAndEndWithExitCodeZero) {
   const DriverResult help = Run("", {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.output.substr(0, std::string(kUsageLine).size()), kUsageLine);
-  EXPECT_NE(help.output.find("\n  GAME.GB    start with this ROM's palettes"), std::string::npos);
+  EXPECT_NE(help.output.find("\n  GAME.GB      start with this ROM's palettes"), std::string::npos);
   const DriverResult version = Run("", {"missing.gb", "--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.output, std::string(kFarewellTitle) + "\n");
   EXPECT_EQ(version.errors, "");
+}
+
+// A game with room for the shades hook in bank 0.
+std::vector<std::uint8_t> RoomyGame() {
+  std::vector<std::uint8_t> rom = test_support::PatternRom(0x8000);
+  std::fill(rom.begin() + 0x3000, rom.begin() + 0x3200, 0xFF);
+  const std::uint8_t vector[] = {0xC3, 0x00, 0x20};
+  std::copy(std::begin(vector), std::end(vector), rom.begin() + 0x40);
+  return rom;
+}
+
+// `rom` patched with shades, `table` and an opcode.dat of zeros.
+std::vector<std::uint8_t> ShadesPatched(std::vector<std::uint8_t> rom, const PaletteTable& table) {
+  return test_support::ProgramPatched(std::move(rom), std::vector<std::uint8_t>(74), table);
+}
+
+// P and Enter on the name the field starts with, then quit.
+constexpr const char* kPatchAgain = "type P\nkey Enter\nkey Esc\ntype Y\n";
+
+TEST_F(StartRomTest, ARomPatchedWithShadesStartsTheEditorWithShadesOn) {
+  const PaletteTable colours = test_support::ColorTable(45);
+  const auto shaded = ShadesPatched(RoomyGame(), colours);
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::uint8_t> rom;
+    std::vector<std::uint8_t> after;
+  };
+  const Case cases[] = {
+      {{}, shaded, shaded},
+      {{"--no-shades"}, shaded, Patched(RoomyGame(), colours)},
+      {{"--shades"}, Patched(RoomyGame(), colours), shaded},
+      {{"--no-shades", "--shades"}, RoomyGame(), ShadesPatched(RoomyGame(), DefaultPaletteTable())},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir_.path() / "game.gb", c.rom);
+    std::vector<std::string> editor = c.options;
+    editor.push_back("game.gb");
+    const DriverResult result = Run(kPatchAgain, editor);
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_TRUE(ReadFileBytes(dir_.path() / "game.gb") == c.after) << c.options.size();
+  }
+}
+
+TEST_F(StartRomTest, AShadesPatchWithoutRoomSaysWhatItNeedsOnTheStatusRow) {
+  const auto rom = test_support::PatternRom(0x8000);
+  WriteFileBytes(dir_.path() / "game.gb", rom);
+  const ShadesRoom room = RoomForShades(rom);
+  const DriverResult result = Run("type P\nkey Enter\n", {"--shades", "game.gb"});
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  const std::string heading = "Error: shades need " + std::to_string(room.needed) + " bytes, " +
+                              std::to_string(room.run.length) + " free";
+  EXPECT_EQ(Row(17).substr(0, heading.size()), heading);
+  EXPECT_EQ(Row(19).substr(0, 35), "No room for shades  (Press any key)");
+  EXPECT_TRUE(ReadFileBytes(dir_.path() / "game.gb") == rom);
 }
 
 }  // namespace

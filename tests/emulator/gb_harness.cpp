@@ -59,7 +59,7 @@ std::array<std::uint8_t, 64> AsBytes(const std::array<std::uint16_t, 32>& words)
 
 }  // namespace
 
-GbHarness::GbHarness(const std::filesystem::path& rom) {
+GbHarness::GbHarness(const std::filesystem::path& rom, GbModel model) {
   SilenceLog();
   core_ = GBCoreCreate();
   if (core_ == nullptr || !core_->init(core_)) {
@@ -81,7 +81,7 @@ GbHarness::GbHarness(const std::filesystem::path& rom) {
     core_->deinit(core_);
     throw std::runtime_error("cannot load " + rom.string());
   }
-  Board(core_)->model = GB_MODEL_CGB;
+  Board(core_)->model = model == GbModel::kColor ? GB_MODEL_CGB : GB_MODEL_DMG;
   core_->reset(core_);
 }
 
@@ -122,6 +122,15 @@ std::uint8_t GbHarness::Ly() const { return Io(GB_REG_LY); }
 int GbHarness::Mode() const { return Io(GB_REG_STAT) & 0x03; }
 
 std::uint8_t GbHarness::Io(std::uint8_t reg) const { return Board(core_)->memory.io[reg]; }
+
+std::vector<std::uint8_t> GbHarness::Memory(std::uint16_t address, std::size_t length) const {
+  std::vector<std::uint8_t> bytes(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(
+        core_->rawRead8(core_, static_cast<std::uint32_t>(address + i), -1));
+  }
+  return bytes;
+}
 
 bool GbHarness::ColorMode() const { return Board(core_)->model >= GB_MODEL_CGB; }
 

@@ -32,10 +32,13 @@ struct GbFrame {
   std::uint32_t At(int x, int y) const { return pixels[y * kWidth + x]; }
 };
 
+// The machine the core runs: a Game Boy Color, or the original Game Boy (DMG).
+enum class GbModel { kColor, kDmg };
+
 class GbHarness {
  public:
   // Loads the ROM file and resets; throws std::runtime_error when it cannot.
-  explicit GbHarness(const std::filesystem::path& rom);
+  explicit GbHarness(const std::filesystem::path& rom, GbModel model = GbModel::kColor);
   ~GbHarness();
   GbHarness(const GbHarness&) = delete;
   GbHarness& operator=(const GbHarness&) = delete;
@@ -53,7 +56,10 @@ class GbHarness {
   std::uint8_t Ly() const;
   int Mode() const;  // the screen's mode as STAT shows it: 1 in the vertical blank
   std::uint8_t Io(std::uint8_t reg) const;  // the register at 0xFF00 + reg
-  bool ColorMode() const;                   // false in DMG compatibility mode
+  // `length` bytes of the bus from `address` on, as mapped now (WRAM bank 1 at
+  // 0xD000 while the game runs), read without side effects.
+  std::vector<std::uint8_t> Memory(std::uint16_t address, std::size_t length) const;
+  bool ColorMode() const;  // false in DMG compatibility mode
   // Palette memory as the index/data registers address it: 64 bytes each.
   std::array<std::uint8_t, 64> BgPaletteBytes() const;
   std::array<std::uint8_t, 64> ObjPaletteBytes() const;

@@ -16,9 +16,11 @@
 #include "faults/awkward_roms.h"
 #include "platform/files.h"
 #include "rom_image/rom_image.h"
+#include "rom_image/shades.h"
 #include "support/expected_patch.h"
 #include "support/file_bytes.h"
 #include "support/program_run.h"
+#include "support/shades_patch.h"
 #include "support/unprivileged.h"
 
 namespace chromaforger {
@@ -109,38 +111,75 @@ bool StartsAsBefore(const Bytes& after, const Bytes& original) {
 }
 
 // The whole program in the child: P, the ROM's name, and a key for a message.
-int PatchInChild(const std::filesystem::path& folder, int kill_at) {
+int PatchInChild(const std::filesystem::path& folder, int kill_at, bool shades) {
   return test_support::RunInChild([&] {
     if (::chdir(folder.c_str()) != 0) return 126;
     KillingFileSystem files(kill_at);
-    const test_support::ProgramRun run(files,
-                                       test_support::PatchScript("rom", kEraseAll) + "type x\n");
+    StartOptions options;
+    options.shades = shades;
+    const test_support::ProgramRun run(
+        files, test_support::PatchScript("rom", kEraseAll) + "type x\n", {}, options);
     return run.ending() == test_support::Ending::kScriptFinished ? 0 : 1;
   });
 }
 
+// Kills the patch of `original` at each call in turn until one patch completes.
+void KillAtEveryCall(const std::filesystem::path& folder, const Bytes& original,
+                     const Bytes& patched, bool shades) {
+  const std::filesystem::path rom = folder / "rom.gb";
+  int kill_at = 1;
+  for (; kill_at <= kMostCalls; ++kill_at) {
+    test_support::WriteFileBytes(rom, original);
+    const int result = PatchInChild(folder, kill_at, shades);
+    const Bytes after = test_support::ReadFileBytes(rom);
+    if (result == 0) {
+      EXPECT_EQ(after, patched) << "the patch that ran to its end";
+      break;
+    }
+    ASSERT_EQ(result, kKilled) << "killed at call " << kill_at;
+    EXPECT_TRUE(after == original || after == patched || StartsAsBefore(after, original))
+        << "killed at call " << kill_at;
+  }
+  EXPECT_LE(kill_at, kMostCalls) << "the patch never completed";
+}
+
+// The case's ROM with the shades hook's way in: a jump at 0x0040 and a run of
+// filler in bank 0 (past the end of a short ROM, the 0x00 it is lengthened with).
+Bytes RoomyRomOf(const test_support::LengthCase& c) {
+  Bytes rom = test_support::RomOf(c);
+  for (std::size_t at = 0x3000; at < std::min<std::size_t>(rom.size(), 0x3200); ++at)
+    rom[at] = 0xFF;
+  const std::uint8_t vector[] = {0xC3, 0x00, 0x20};
+  for (std::size_t i = 0; i < 3 && 0x40 + i < rom.size(); ++i) rom[0x40 + i] = vector[i];
+  return rom;
+}
+
+Bytes ShadesPatched(Bytes rom, bool shades) {
+  return test_support::ProgramPatched(std::move(rom), LoaderBytes(), DefaultPaletteTable(), shades);
+}
+
+TEST(KilledPatchTest, KilledAtAnyMomentOfAShadesPatchOrOfOneThatTakesItOutTheGameStillStarts) {
+  const test_support::SharedTempDir folder;
+  test_support::WriteFileBytes(folder.path() / "opcode.dat", LoaderBytes());
+  for (const test_support::LengthCase& c : test_support::AwkwardLengths()) {
+    if (!c.jump) continue;
+    SCOPED_TRACE(::testing::Message() << "size " << c.size << " entry " << c.entry);
+    const Bytes original = RoomyRomOf(c);
+    const Bytes shaded = ShadesPatched(original, true);
+    ASSERT_TRUE(HasShades(shaded));
+    KillAtEveryCall(folder.path(), original, shaded, true);
+    KillAtEveryCall(folder.path(), shaded, ShadesPatched(shaded, false), false);
+  }
+}
+
 TEST(KilledPatchTest, KilledAtAnyWriteResizeOrFlushTheGameStillStarts) {
   const test_support::SharedTempDir folder;
-  const std::filesystem::path rom = folder.path() / "rom.gb";
   test_support::WriteFileBytes(folder.path() / "opcode.dat", LoaderBytes());
   for (const test_support::LengthCase& c : test_support::AwkwardLengths()) {
     SCOPED_TRACE(::testing::Message() << "size " << c.size << " entry " << c.entry);
     const Bytes original = test_support::RomOf(c);
     const Bytes patched = c.jump ? test_support::ExpectedPatch(original, LoaderBytes()) : original;
-    int kill_at = 1;
-    for (; kill_at <= kMostCalls; ++kill_at) {
-      test_support::WriteFileBytes(rom, original);
-      const int result = PatchInChild(folder.path(), kill_at);
-      const Bytes after = test_support::ReadFileBytes(rom);
-      if (result == 0) {
-        EXPECT_EQ(after, patched) << "the patch that ran to its end";
-        break;
-      }
-      ASSERT_EQ(result, kKilled) << "killed at call " << kill_at;
-      EXPECT_TRUE(after == original || after == patched || StartsAsBefore(after, original))
-          << "killed at call " << kill_at;
-    }
-    EXPECT_LE(kill_at, kMostCalls) << "the patch never completed";
+    KillAtEveryCall(folder.path(), original, patched, false);
   }
 }
 

@@ -62,6 +62,16 @@ TEST_F(InstallTest, PutsEachFileInItsPlace) {
             ReadFileBytes(CHROMAFORGER_OPCODE_DAT_FILE));
   EXPECT_EQ(ReadFileBytes(Installed("share/chromaforger/DEMO.GB")),
             ReadFileBytes(CHROMAFORGER_DEMO_ROM_FILE));
+  // The palettes for shades, each one chromaforger-patch takes.
+  for (const char* palettes : {"dmg-greys", "dmg-green", "pocket", "sunset-shades"}) {
+    const fs::path file =
+        Installed(std::string("share/chromaforger/palettes/") + palettes + ".pal");
+    fs::copy_file(CHROMAFORGER_DEMO_ROM_FILE, Work() / "demo.gb",
+                  fs::copy_options::overwrite_existing);
+    const DriverResult patched =
+        RunProgram(Installed("bin/chromaforger-patch"), Work(), {"-p", file.string(), "demo.gb"});
+    EXPECT_EQ(patched.exit_code, 0) << palettes << ": " << patched.errors;
+  }
   const fs::path entry = Installed("share/applications/chromaforger.desktop");
   const DriverResult validated =
       RunProgram("/usr/bin/desktop-file-validate", Work(), {entry.string()});

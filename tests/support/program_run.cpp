@@ -7,7 +7,7 @@
 namespace chromaforger::test_support {
 
 ProgramRun::ProgramRun(platform::FileSystem& files, const std::string& script,
-                       const Prepare& prepare) {
+                       const Prepare& prepare, const StartOptions& options) {
   std::istringstream input(script);
   auto parsed = platform::ParseScript(input);
   if (const auto* error = std::get_if<platform::ScriptError>(&parsed)) {
@@ -18,7 +18,7 @@ ProgramRun::ProgramRun(platform::FileSystem& files, const std::string& script,
       std::make_unique<platform::HeadlessPlatform>(files, std::get<0>(std::move(parsed)), console_);
   if (prepare) prepare(*platform_);
   try {
-    exit_code_ = RunChromaforger(*platform_);
+    exit_code_ = RunChromaforger(*platform_, options);
   } catch (const platform::ScriptFinished&) {
     ending_ = Ending::kScriptFinished;
   } catch (const platform::ScriptStalled& stalled) {

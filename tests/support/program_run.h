@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/chromaforger.h"
 #include "frontends/headless/headless_platform.h"
 #include "platform/files.h"
 #include "support/rom_fixtures.h"
@@ -21,8 +22,10 @@ class ProgramRun {
   // Sets hooks on the platform before the program starts.
   using Prepare = std::function<void(platform::HeadlessPlatform&)>;
 
-  // Runs at once; the script uses the driver's line format.
-  ProgramRun(platform::FileSystem& files, const std::string& script, const Prepare& prepare = {});
+  // Runs at once, with `options` as a command line would give them; the script
+  // uses the driver's line format.
+  ProgramRun(platform::FileSystem& files, const std::string& script, const Prepare& prepare = {},
+             const StartOptions& options = {});
 
   Ending ending() const { return ending_; }
   int exit_code() const { return exit_code_; }

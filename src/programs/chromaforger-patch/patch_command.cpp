@@ -13,6 +13,7 @@
 #include "rom/rom_argument.h"
 #include "rom/rom_file.h"
 #include "rom_image/rom_palettes.h"
+#include "rom_image/shades.h"
 
 namespace chromaforger {
 namespace {
@@ -21,6 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kStandardInput = "standard input";
 constexpr const char* kStandardOutput = "standard output";
+// --dump's first line for a ROM patched with shades; a comment to a palette file.
+constexpr const char* kShadesOnLine = "; shades: on (the ROM follows the game's shades)\n";
 
 // Why the command stops: its exit code and the lines for standard error.
 struct Failure {
@@ -91,7 +94,15 @@ Outcome<LoaderCode> ChooseLoader(const PatchOptions& options) {
   return Fail(kUsageFailed, message + "; -l names it");
 }
 
-std::string ResultText(PatchResult result) {
+std::string NoRoomText(std::span<const std::uint8_t> rom) {
+  const ShadesRoom room = RoomForShades(rom);
+  return "no room for the shades hook: it needs " + std::to_string(room.needed) +
+         " bytes of one filler (0x00 or 0xFF) in a row in bank 0, and the longest such run "
+         "has " +
+         std::to_string(room.run.length) + "; nothing written";
+}
+
+std::string ResultText(PatchResult result, std::span<const std::uint8_t> rom) {
   switch (result) {
     case PatchResult::kApplied:
       return "patched";
@@ -110,6 +121,14 @@ std::string ResultText(PatchResult result) {
       return "cannot be opened for writing; nothing written";
     case PatchResult::kUnwritable:
       return "a write failed; the ROM is put back as it was";
+    case PatchResult::kColorGame:
+      return "already flagged for the Game Boy Color (0x0143 bit 7): it sets colours of its "
+             "own, which the shades hook would overwrite; nothing written";
+    case PatchResult::kVectorCode:
+      return "the code at 0x0040 (the VBlank interrupt) cannot be moved into the shades hook "
+             "whole: it begins with a relative jump or no instruction; nothing written";
+    case PatchResult::kNoRoom:
+      return NoRoomText(rom);
   }
   return "";
 }
@@ -127,9 +146,10 @@ PatchResult PatchInPlace(const std::string& path, const PatchContent& content,
 
 // The same patch on bytes in memory, refusing what the file steps refuse.
 PatchResult PatchInMemory(Bytes& rom, const PatchContent& content, const PatchPolicy& policy) {
-  if (const auto refused = CheckRom(rom, policy)) return *refused;
+  if (const auto refused = CheckRom(rom, policy, content.shades)) return *refused;
   RomHead whole{std::move(rom)};
-  ApplyPatch(whole, content.loader_code, GameEntryTarget(whole.bytes), content.palette_block);
+  ApplyPatch(whole, content.loader_code, GameEntryTarget(whole.bytes), content.palette_block,
+             content.shades);
   rom = std::move(whole.bytes);
   return PatchResult::kApplied;
 }
@@ -139,7 +159,10 @@ std::optional<Failure> PatchFile(const std::string& rom, const PatchContent& con
   if (const auto refusal = CheckRomArgument(rom)) return Fail(kRomFailed, *refusal);
   const PatchResult result = PatchInPlace(rom, content, policy);
   if (result == PatchResult::kApplied) return std::nullopt;
-  return Fail(kRomFailed, rom + ": " + ResultText(result));
+  // Only the message of a ROM without room reads its bytes: the figures.
+  FileReading reading = result == PatchResult::kNoRoom ? ReadRomArgument(rom) : Bytes{};
+  const Bytes* bytes = std::get_if<Bytes>(&reading);
+  return Fail(kRomFailed, rom + ": " + ResultText(result, bytes ? *bytes : Bytes{}));
 }
 
 std::optional<Failure> WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes) {
@@ -149,27 +172,43 @@ std::optional<Failure> WriteOutput(const std::string& output, std::span<const st
   return std::nullopt;
 }
 
+// The note for a game that may never run the shades hook.
+std::optional<std::string> ShadesNote(const std::string& rom, std::span<const std::uint8_t> bytes) {
+  if (!LacksVBlankHandler(bytes)) return std::nullopt;
+  return std::string(kPatchProgram) + ": note: " + RomName(rom) +
+         ": no VBlank interrupt handler at 0x0040 (reti), so the game may never run the "
+         "shades hook; its shades stay as the plain patch shows them";
+}
+
 // The patched copy goes to -o's file, or to standard output for the ROM "-".
-std::optional<Failure> PatchCopy(const PatchOptions& options, const PatchContent& content) {
+std::optional<Failure> PatchCopy(const PatchOptions& options, const PatchContent& content,
+                                 std::vector<std::string>& notes) {
   Outcome<Bytes> rom = ReadRomBytes(options.rom);
   if (auto* failure = std::get_if<Failure>(&rom)) return *failure;
   Bytes& bytes = std::get<Bytes>(rom);
+  const auto note = content.shades ? ShadesNote(options.rom, bytes) : std::nullopt;
   const PatchResult result = PatchInMemory(bytes, content, PatchPolicy{options.force});
   if (result != PatchResult::kApplied) {
-    return Fail(kRomFailed, RomName(options.rom) + ": " + ResultText(result));
+    return Fail(kRomFailed, RomName(options.rom) + ": " + ResultText(result, bytes));
   }
+  if (note) notes.push_back(*note);
   return WriteOutput(options.output.value_or(std::string(kStandardStream)), bytes);
 }
 
-std::optional<Failure> Patch(const PatchOptions& options) {
+std::optional<Failure> Patch(const PatchOptions& options, std::vector<std::string>& notes) {
   Outcome<PaletteTable> palettes = ChoosePalettes(options);
   if (auto* failure = std::get_if<Failure>(&palettes)) return *failure;
   Outcome<LoaderCode> loader = ChooseLoader(options);
   if (auto* failure = std::get_if<Failure>(&loader)) return *failure;
   const PatchContent content{BuildPaletteBlock(std::get<PaletteTable>(palettes)),
-                             std::get<LoaderCode>(loader)};
-  if (options.output || options.rom == kStandardStream) return PatchCopy(options, content);
-  return PatchFile(options.rom, content, PatchPolicy{options.force});
+                             std::get<LoaderCode>(loader), options.shades};
+  if (options.output || options.rom == kStandardStream) return PatchCopy(options, content, notes);
+  FileReading before = options.shades ? ReadRomArgument(options.rom) : Bytes{};
+  const Bytes* bytes = std::get_if<Bytes>(&before);
+  const auto note = bytes ? ShadesNote(options.rom, *bytes) : std::nullopt;
+  auto failure = PatchFile(options.rom, content, PatchPolicy{options.force});
+  if (!failure && note) notes.push_back(*note);
+  return failure;
 }
 
 std::optional<Failure> Dump(const std::string& rom) {
@@ -178,7 +217,8 @@ std::optional<Failure> Dump(const std::string& rom) {
   Outcome<PaletteTable> palettes =
       PalettesOfPatchedRom(std::get<Bytes>(bytes), RomName(rom), kRomFailed);
   if (auto* failure = std::get_if<Failure>(&palettes)) return *failure;
-  const std::string text = FormatPaletteFile(std::get<PaletteTable>(palettes));
+  const std::string shades = HasShades(std::get<Bytes>(bytes)) ? kShadesOnLine : "";
+  const std::string text = shades + FormatPaletteFile(std::get<PaletteTable>(palettes));
   return WriteOutput(std::string(kStandardStream),
                      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
@@ -186,7 +226,9 @@ std::optional<Failure> Dump(const std::string& rom) {
 }  // namespace
 
 int RunPatchCommand(const PatchOptions& options, std::ostream& err) {
-  const std::optional<Failure> failure = options.dump ? Dump(options.rom) : Patch(options);
+  std::vector<std::string> notes;
+  const std::optional<Failure> failure = options.dump ? Dump(options.rom) : Patch(options, notes);
+  for (const std::string& line : notes) err << line << "\n";
   if (!failure) return kPatchDone;
   for (const std::string& line : failure->lines) err << line << "\n";
   return failure->exit_code;

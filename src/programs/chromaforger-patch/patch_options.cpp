@@ -29,6 +29,7 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--force", &PatchOptions::force},
     {"--dump", &PatchOptions::dump},
+    {"--shades", &PatchOptions::shades},
 };
 
 const ValueOption* FindValueOption(std::string_view argument) {
@@ -83,7 +84,7 @@ std::optional<UsageError> CheckCombination(const PatchOptions& options) {
     return UsageError{"-p and -f both name the palettes; give one of them"};
   }
   const bool patch_options = options.palette_file || options.palette_rom || options.loader ||
-                             options.output || options.force;
+                             options.output || options.force || options.shades;
   if (options.dump && patch_options) {
     return UsageError{"--dump writes nothing and takes no other option than the ROM"};
   }

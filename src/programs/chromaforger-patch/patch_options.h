@@ -12,7 +12,8 @@ namespace chromaforger {
 
 inline constexpr std::string_view kPatchProgram = "chromaforger-patch";
 inline constexpr std::string_view kPatchSynopsis =
-    "chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] ROM\n"
+    "chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] [--shades] "
+    "ROM\n"
     "       chromaforger-patch --dump ROM";
 
 // A ROM or output named "-" is standard input or standard output.
@@ -24,6 +25,7 @@ struct PatchOptions {
   std::optional<std::string> loader;        // -l: the loader code of this file
   std::optional<std::string> output;        // -o: the patched ROM goes here, ROM stays
   bool force = false;                       // patch over game data at 0x7F00-0x7FCB
+  bool shades = false;                      // add the hook that follows the game's shades
   bool dump = false;                        // print ROM's palettes and write nothing
   std::string rom;
 };

@@ -23,7 +23,7 @@ using chromaforger::platform::PreviewWindow;
 void MakePreview(chromaforger::StartOptions& options, std::optional<PreviewWindow>& preview) {
   if (options.rom_path.empty()) return;
   preview.emplace(std::filesystem::path(options.rom_path).filename().string(),
-                  std::move(options.rom_bytes), options.palette_table);
+                  std::move(options.rom_bytes), options.palette_table, options.shades);
   options.on_palette_change = [&preview](const chromaforger::PaletteTable& table) {
     preview->SetPalettes(table);
   };

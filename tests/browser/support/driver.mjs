@@ -12,15 +12,16 @@ import { kRepository } from "./site.mjs";
 const kHostBuild = process.env.CHROMAFORGER_HOST_BUILD || join(kRepository, "build");
 const kDriver = join(kHostBuild, "bin", "chromaforger-script");
 
-// Runs `script` in a new folder holding `files` (name to bytes). Resolves to the
-// exit code, the console text, the screen as RGB, and the folder's files after the run.
-export async function runDriver(script, files) {
+// Runs `script` in a new folder holding `files` (name to bytes), with the editor's
+// `options` (such as --shades). Resolves to the exit code, the console text, the screen
+// as RGB, and the folder's files after the run.
+export async function runDriver(script, files, options = []) {
   const dir = await mkdtemp(join(tmpdir(), "chromaforger-driver-"));
   try {
     for (const [name, bytes] of Object.entries(files)) await writeFile(join(dir, name), bytes);
     await writeFile(join(dir, "script.txt"), script);
     const { exitCode, stdout } = await promisify(execFile)(
-      kDriver, ["script.txt", "--png", "screen.png"], { cwd: dir, encoding: "latin1" },
+      kDriver, ["script.txt", "--png", "screen.png", ...options], { cwd: dir, encoding: "latin1" },
     ).then(({ stdout }) => ({ exitCode: 0, stdout }), (error) => ({ exitCode: error.code, stdout: error.stdout }));
     const after = {};
     for (const name of Object.keys(files)) after[name] = await readFile(join(dir, name));

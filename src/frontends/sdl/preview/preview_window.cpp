@@ -24,8 +24,8 @@ PixelRect UsableDesktopOf(const PixelRect& editor) {
 
 }  // namespace
 
-std::string PreviewTitle(const std::string& rom_name) {
-  return rom_name + " preview - " + kPreviewKeys;
+std::string PreviewTitle(const std::string& rom_name, bool shades) {
+  return rom_name + (shades ? " preview, shades - " : " preview - ") + kPreviewKeys;
 }
 
 void PreviewWindow::SetPalettes(const PaletteTable& table) {
@@ -34,7 +34,7 @@ void PreviewWindow::SetPalettes(const PaletteTable& table) {
 }
 
 bool PreviewWindow::Open(const PixelRect& editor, std::string& error) {
-  if (auto problem = game_.Load(rom_, table_)) {
+  if (auto problem = game_.Load(rom_, table_, shades_)) {
     error = "no live preview of " + rom_name_ + ": " + *problem;
     return false;
   }

@@ -16,15 +16,20 @@
 
 namespace chromaforger::platform {
 
-// "NAME preview - " and the keys.
-std::string PreviewTitle(const std::string& rom_name);
+// "NAME preview - " and the keys; "NAME preview, shades - " with the shades hook.
+std::string PreviewTitle(const std::string& rom_name, bool shades = false);
 
 class PreviewWindow final : public SideWindow {
  public:
-  // The game in `rom`, the bytes of the ROM called `rom_name`, with the palette table.
+  // The game in `rom`, the bytes of the ROM called `rom_name`, with the palette table,
+  // and with the shades hook as the shades patch would place it when `shades`.
   PreviewWindow(const std::string& rom_name, std::vector<std::uint8_t> rom,
-                const PaletteTable& table)
-      : rom_name_(rom_name), title_(PreviewTitle(rom_name)), rom_(std::move(rom)), table_(table) {}
+                const PaletteTable& table, bool shades = false)
+      : rom_name_(rom_name),
+        title_(PreviewTitle(rom_name, shades)),
+        rom_(std::move(rom)),
+        table_(table),
+        shades_(shades) {}
   ~PreviewWindow() override { Close(); }
 
   // The table from now on: the next frame shows it.
@@ -52,6 +57,7 @@ class PreviewWindow final : public SideWindow {
   // Kept until the game starts, when the window opens.
   std::vector<std::uint8_t> rom_;
   PaletteTable table_;
+  bool shades_;
   GamePreview game_;
   PictureWindow picture_{{{PreviewFrame::kWidth, PreviewFrame::kHeight},
                           {PreviewFrame::kWidth, PreviewFrame::kHeight}}};
