@@ -9,6 +9,7 @@
 #include <mgba/core/config.h>
 #include <mgba/core/core.h>
 #include <mgba/core/log.h>
+#include <mgba/core/timing.h>
 #include <mgba/gb/core.h>
 #include <mgba/gb/interface.h>
 #include <mgba/internal/gb/gb.h>
@@ -35,6 +36,10 @@ constexpr std::size_t kHeaderEnd = 0x0150;
 constexpr std::size_t kSmallestRom = 0x8000;
 constexpr std::uint8_t kEmptyBus = 0xFF;
 constexpr int kObjPaletteFirst = 32;  // video.palette: BG words 0-31, OBJ words 32-63
+// The core's clock counts half dots, in either speed of the Color's processor.
+constexpr std::uint32_t kTicksPerDot = 2;
+constexpr std::uint32_t kFrameBudgetTicks =
+    static_cast<std::uint32_t>(kFrameBudgetFrames * kDotsPerFrame) * kTicksPerDot;
 
 void DropLog(mLogger*, int, mLogLevel, const char*, va_list) {}
 
@@ -171,6 +176,22 @@ struct GamePreview::Emulator {
   }
 
   std::uint16_t Word(int index) const { return Board(core)->video.palette[index]; }
+
+  // The core's own runFrame loops until the frame ends, which a broken game may never
+  // let happen: this runs the same slices, up to the core's next event each, and
+  // stops once the budget is spent.
+  bool RunFrame() {
+    GB* board = Board(core);
+    const std::uint32_t frame = board->video.frameCounter;
+    const auto start = static_cast<std::uint32_t>(mTimingCurrentTime(&board->timing));
+    while (board->video.frameCounter == frame) {
+      // Unsigned, so a wrap of the core's clock counts as time gone by.
+      const auto spent = static_cast<std::uint32_t>(mTimingCurrentTime(&board->timing)) - start;
+      if (spent >= kFrameBudgetTicks) return false;
+      core->runLoop(core);
+    }
+    return true;
+  }
 };
 
 GamePreview::GamePreview() = default;
@@ -233,10 +254,11 @@ void GamePreview::Restart() {
   PutPalettes();
 }
 
-void GamePreview::RunFrame() {
-  if (emulator_ == nullptr) return;
-  emulator_->core->runFrame(emulator_->core);
+bool GamePreview::RunFrame() {
+  if (emulator_ == nullptr) return true;
+  const bool ended = emulator_->RunFrame();
   ShowFrame();
+  return ended;
 }
 
 PaletteMemory GamePreview::Palettes() const {

@@ -33,6 +33,12 @@ constexpr std::chrono::nanoseconds GameTime(std::int64_t frames) {
 // 16.742706 ms: 59.7275 frames a second.
 inline constexpr std::chrono::nanoseconds kFramePeriod = GameTime(1);
 
+// The most game time one call of RunFrame runs: a frame that has not ended by then is
+// cut off. A game that turns the screen off ends its frames on the clock alone, within
+// two frames; only a broken one (the screen turned on and off faster than a frame is
+// drawn) never ends one.
+inline constexpr std::int64_t kFrameBudgetFrames = 10;
+
 // The joypad's buttons, in the order of its bits.
 enum class GameButton { kA, kB, kSelect, kStart, kRight, kLeft, kUp, kDown };
 
@@ -96,7 +102,9 @@ class GamePreview {
   // Back to the start of the game, with the palettes last set, as a new load would.
   void Restart();
   // Runs the game up to its next vertical blank: one frame, kFramePeriod of game time.
-  void RunFrame();
+  // False when the frame did not end within kFrameBudgetFrames of game time and was cut
+  // off there; Frame() then shows what the game drew by then.
+  bool RunFrame();
 
   // The last frame run, in the current view; black before the first.
   const PreviewFrame& Frame() const { return frame_; }

@@ -1,5 +1,8 @@
 #include "support/rom_fixtures.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace chromaforger::test_support {
 namespace {
 
@@ -24,6 +27,14 @@ std::vector<std::uint8_t> PatternRom(std::size_t size, std::uint16_t entry) {
     rom[i] = in_patched_area ? 0xFF : static_cast<std::uint8_t>(i * 13 + (i >> 9));
   }
   PutEntryJump(rom, entry);
+  return rom;
+}
+
+std::vector<std::uint8_t> FlickeringScreenRom() {
+  std::vector<std::uint8_t> rom = MakeRom(0x8000);
+  // xor a; ldh [$40],a; ld a,$91; ldh [$40],a; jr $0150
+  const std::uint8_t loop[] = {0xAF, 0xE0, 0x40, 0x3E, 0x91, 0xE0, 0x40, 0x18, 0xF7};
+  std::copy(std::begin(loop), std::end(loop), rom.begin() + 0x150);
   return rom;
 }
 

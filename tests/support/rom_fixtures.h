@@ -15,6 +15,10 @@ std::vector<std::uint8_t> MakeRom(std::size_t size, std::uint16_t entry = 0x0150
 // 0x7F00-0x7FCB, which holds 0xFF filler as a game's unused space does.
 std::vector<std::uint8_t> PatternRom(std::size_t size, std::uint16_t entry = 0x0150);
 
+// A 32 KiB game whose frames never end: it turns the screen off and on again in a loop,
+// so the picture never reaches its vertical blank.
+std::vector<std::uint8_t> FlickeringScreenRom();
+
 // The tests' opcode.dat: 74 bytes, each one different, so a misplaced byte shows.
 std::vector<std::uint8_t> LoaderBytes();
 
