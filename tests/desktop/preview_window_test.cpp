@@ -348,6 +348,26 @@ TEST_F(PreviewWindowTest, AGameTheEmulatorCannotRunLeavesTheEditorWithoutAPrevie
       << program_->Errors();
 }
 
+TEST_F(PreviewWindowTest, AGameWhoseFrameNeverEndsStopsThePreviewAndTheEditorGoesOn) {
+  const std::vector<std::uint8_t> rom = FlickeringScreenRom();
+  WriteFileBytes(desktop_dir_.path() / "FLICKER.GB", rom);
+  headless_.Write("FLICKER.GB", rom);
+  arguments_ = {"FLICKER.GB"};
+  Start();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(display_.FindWindow("FLICKER.GB preview - stopped").has_value())
+      << program_->Errors();
+  Focus(window_);
+  Keys("Escape");
+  EXPECT_EQ(WaitForPicture(Expected("key Esc\nkey F1\n")), 0) << "the editor takes its keys";
+  program_->Signal(SIGTERM);
+  ExpectFarewellAndExitCodeZero();
+  EXPECT_NE(program_->Errors().find("chromaforger: the live preview of FLICKER.GB stopped: a "
+                                    "frame of the game did not end within 10 frames of game time"),
+            std::string::npos)
+      << program_->Errors();
+}
+
 // Closing either window many times over, each run must end with exit code 0: the
 // windows are destroyed only after the signal thread, the only other thread that
 // wakes SDL, has stopped.

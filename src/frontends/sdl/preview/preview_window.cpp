@@ -1,7 +1,11 @@
 #include "frontends/sdl/preview/preview_window.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "frontends/sdl/key_translation.h"
 #include "frontends/sdl/preview/preview_keys.h"
+#include "platform/glyphs.h"
 
 namespace chromaforger::platform {
 namespace {
@@ -9,6 +13,14 @@ namespace {
 constexpr PixelSize kGamePixels{PreviewFrame::kWidth, PreviewFrame::kHeight};
 constexpr int kLargestStartFactor = 3;
 constexpr Uint32 kOpaque = 0xFF000000;
+constexpr Uint32 kNoteText = 0xFFFFFFFF;
+constexpr Uint32 kNoteBackground = 0xFF000000;
+constexpr int kGlyphSize = 8;
+// The note the window shows once the game is stopped, in lines of at most 20 characters.
+constexpr const char* kStoppedNote[] = {"", "Preview stopped:", "a frame of the game",
+                                        "did not end in time", ""};
+constexpr int kStoppedNoteLines = sizeof kStoppedNote / sizeof *kStoppedNote;
+constexpr int kStoppedNoteTop = (PreviewFrame::kHeight - kStoppedNoteLines * kGlyphSize) / 2;
 
 PixelRect UsableDesktopOf(const PixelRect& editor) {
   const SDL_Point centre{editor.x + editor.width / 2, editor.y + editor.height / 2};
@@ -20,6 +32,23 @@ PixelRect UsableDesktopOf(const PixelRect& editor) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return editor;
   return {usable.x, usable.y, usable.w, usable.h};
+}
+
+// The pixel of the stopped note at (x, y) over the last frame's `pixel`: light text on
+// a dark band across the middle.
+Uint32 NotePixel(int x, int y, std::uint32_t pixel) {
+  const int line = (y - kStoppedNoteTop) / kGlyphSize;
+  if (y < kStoppedNoteTop || line >= kStoppedNoteLines) return kOpaque | pixel;
+  const std::string_view text = kStoppedNote[line];
+  const int left = (PreviewFrame::kWidth - static_cast<int>(text.size()) * kGlyphSize) / 2;
+  const int column = x - left;
+  if (column < 0 || column >= static_cast<int>(text.size()) * kGlyphSize) return kNoteBackground;
+  const auto code = static_cast<unsigned char>(text[static_cast<std::size_t>(column / kGlyphSize)]);
+  const Glyph& glyph = Cp437Glyphs()[code];
+  const bool lit = (glyph[static_cast<std::size_t>((y - kStoppedNoteTop) % kGlyphSize)]
+                        << (column % kGlyphSize) &
+                    0x80) != 0;
+  return lit ? kNoteText : kNoteBackground;
 }
 
 }  // namespace
@@ -51,14 +80,23 @@ bool PreviewWindow::Open(const PixelRect& editor, std::string& error) {
 }
 
 std::optional<SideWindow::Clock::time_point> PreviewWindow::Deadline() const {
-  if (!showing_) return std::nullopt;
+  if (!showing_ || stopped_) return std::nullopt;
   return pacer_.Deadline();
 }
 
 void PreviewWindow::Tick(Clock::time_point now) {
   pacer_.TakeFrame(now);
-  game_.RunFrame();
+  if (!game_.RunFrame()) Stop();
   Present();
+}
+
+void PreviewWindow::Stop() {
+  stopped_ = true;
+  std::fprintf(stderr,
+               "chromaforger: the live preview of %s stopped: a frame of the game did not end "
+               "within %lld frames of game time\n",
+               rom_name_.c_str(), static_cast<long long>(kFrameBudgetFrames));
+  SDL_SetWindowTitle(picture_.window(), (rom_name_ + " preview - stopped").c_str());
 }
 
 void PreviewWindow::HandleEvent(const SDL_Event& event) {
@@ -84,6 +122,7 @@ void PreviewWindow::HandleKey(const SDL_KeyboardEvent& key) {
     if (first_press) picture_.ToggleFullscreen();
     return;
   }
+  if (stopped_) return;  // the game's keys have no game to reach
   if (const auto button = GameButtonOfKey(code)) {
     GameButtons buttons = buttons_;
     buttons.Set(*button, down);
@@ -134,7 +173,9 @@ void PreviewWindow::SetButtons(GameButtons buttons) {
 void PreviewWindow::Present() {
   const PreviewFrame& frame = game_.Frame();
   picture_.Present([&](int y, Uint32* row) {
-    for (int x = 0; x < PreviewFrame::kWidth; ++x) row[x] = kOpaque | frame.At(x, y);
+    for (int x = 0; x < PreviewFrame::kWidth; ++x) {
+      row[x] = stopped_ ? NotePixel(x, y, frame.At(x, y)) : kOpaque | frame.At(x, y);
+    }
   });
 }
 

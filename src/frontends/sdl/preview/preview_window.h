@@ -43,13 +43,16 @@ class PreviewWindow final : public SideWindow {
   void HandleEvent(const SDL_Event& event) override;
   // The next frame's, while the window shows.
   std::optional<Clock::time_point> Deadline() const override;
-  // Runs the frame that is due and shows it.
+  // Runs the frame that is due and shows it. A frame that does not end within the
+  // game preview's budget stops the game for good, with a note in the window and on
+  // standard error; the editor goes on.
   void Tick(Clock::time_point now) override;
 
  private:
   void HandleKey(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window);
   void SetButtons(GameButtons buttons);
+  void Stop();
   void Present();
 
   std::string rom_name_;
@@ -65,6 +68,8 @@ class PreviewWindow final : public SideWindow {
   GameButtons buttons_;
   // From the opening until the user closes it: the window is then only hidden.
   bool showing_ = false;
+  // Once a frame did not end: no frame runs again.
+  bool stopped_ = false;
 };
 
 }  // namespace chromaforger::platform
