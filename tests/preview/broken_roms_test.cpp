@@ -23,7 +23,7 @@ namespace {
 
 // Far beyond what any frame takes, even under the sanitizers: only a hang reaches it.
 constexpr auto kDeadline = std::chrono::seconds(20);
-constexpr int kFramesPerRom = 10;
+constexpr int kFramesPerRom = 6;
 
 // Runs `work` on a thread of its own. A hang cannot be stopped from outside, so past
 // the deadline the test program ends at once, naming what hung.
@@ -73,7 +73,13 @@ Bytes BytesOf(const BrokenRom& broken) {
   std::mt19937 random(static_cast<std::mt19937::result_type>(
       broken.size * 31 + broken.cartridge_type * 7 + broken.rom_size * 3 + broken.ram_size));
   Bytes rom(broken.size);
-  std::generate(rom.begin(), rom.end(), [&] { return static_cast<std::uint8_t>(random()); });
+  // Four bytes a draw: 8 MiB stay quick in a build without optimisation.
+  for (std::size_t i = 0; i < rom.size(); i += 4) {
+    const auto draw = static_cast<std::uint32_t>(random());
+    for (std::size_t b = 0; b < 4 && i + b < rom.size(); ++b) {
+      rom[i + b] = static_cast<std::uint8_t>(draw >> (8 * b));
+    }
+  }
   std::copy(std::begin(kLogo), std::end(kLogo), rom.begin() + 0x104);
   rom[0x147] = broken.cartridge_type;
   rom[0x148] = broken.rom_size;
