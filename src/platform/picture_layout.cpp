@@ -1,11 +1,34 @@
 #include "platform/picture_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace chromaforger::platform {
 namespace {
 
 constexpr PixelSize kDefaultWindow{960, 720};
+
+// A window's extent along one axis of the desktop.
+struct Span {
+  int start;
+  int length;
+  int end() const { return start + length; }
+};
+
+// Where a window `length` long starts next to `editor` on `desktop` along one axis, and
+// where the editor then starts: after it, else before it, else after it with the editor
+// moved back as far as that needs.
+std::pair<int, int> NextTo(Span editor, Span desktop, int length) {
+  if (desktop.end() - editor.end() >= length) return {editor.end(), editor.start};
+  if (editor.start - desktop.start >= length) return {editor.start - length, editor.start};
+  const int moved = desktop.end() - length - editor.length;
+  return {moved + editor.length, moved};
+}
+
+// Level with `start` as far as the desktop allows a window `length` long.
+int Level(int start, Span desktop, int length) {
+  return std::max(desktop.start, std::min(start, desktop.end() - length));
+}
 
 }  // namespace
 
@@ -31,26 +54,37 @@ PixelSize PrescaleFactors(const PixelRect& picture, PixelSize pixels) {
   return {factor(picture.width, pixels.width), factor(picture.height, pixels.height)};
 }
 
-PixelRect PlaceBeside(const PixelRect& editor, const PixelRect& desktop, PixelSize pixels,
-                      int largest_factor) {
-  const auto factor_in = [&](int room) {
-    return std::min({largest_factor, room / pixels.width, desktop.height / pixels.height});
-  };
-  const int right = editor.x + editor.width;
-  const int desktop_right = desktop.x + desktop.width;
-  int factor = factor_in(desktop_right - right);
-  int x = right;
-  if (factor < 1) {
-    factor = factor_in(editor.x - desktop.x);
-    x = editor.x - factor * pixels.width;
+SidePlacement PlaceBeside(const PixelRect& editor, const PixelRect& desktop, PixelSize pixels,
+                          int largest_factor) {
+  const Span editor_x{editor.x, editor.width};
+  const Span editor_y{editor.y, editor.height};
+  const Span desktop_x{desktop.x, desktop.width};
+  const Span desktop_y{desktop.y, desktop.height};
+  const int beside = std::min({largest_factor, (desktop.width - editor.width) / pixels.width,
+                               desktop.height / pixels.height});
+  const int below = std::min({largest_factor, desktop.width / pixels.width,
+                              (desktop.height - editor.height) / pixels.height});
+  SidePlacement placement{editor, {}};
+  PixelRect& side = placement.side;
+  if (beside >= 1 && beside >= below) {
+    side.width = pixels.width * beside;
+    side.height = pixels.height * beside;
+    const auto [side_x, moved_x] = NextTo(editor_x, desktop_x, side.width);
+    side.x = side_x;
+    placement.editor.x = moved_x;
+    side.y = Level(editor.y, desktop_y, side.height);
+  } else if (below >= 1) {
+    side.width = pixels.width * below;
+    side.height = pixels.height * below;
+    const auto [side_y, moved_y] = NextTo(editor_y, desktop_y, side.height);
+    side.y = side_y;
+    placement.editor.y = moved_y;
+    side.x = Level(editor.x, desktop_x, side.width);
+  } else {
+    side = {desktop.x + desktop.width - pixels.width, Level(editor.y, desktop_y, pixels.height),
+            pixels.width, pixels.height};
   }
-  if (factor < 1) {
-    factor = 1;
-    x = desktop_right - pixels.width;
-  }
-  const int height = pixels.height * factor;
-  const int y = std::max(desktop.y, std::min(editor.y, desktop.y + desktop.height - height));
-  return {x, y, pixels.width * factor, height};
+  return placement;
 }
 
 ScreenPoint PointInPicture(const PixelRect& picture, double x, double y) {

@@ -38,12 +38,21 @@ PixelRect FitPicture(PixelSize output, PixelSize aspect = kScreenAspect);
 // filtered step only shrinks and blends at most one pixel at each pixel's edge.
 PixelSize PrescaleFactors(const PixelRect& picture, PixelSize pixels = kScreenPixels);
 
+struct SidePlacement {
+  PixelRect editor;  // the editor's window, moved only as far as room for the other needs
+  PixelRect side;
+  friend bool operator==(const SidePlacement&, const SidePlacement&) = default;
+};
+
 // Where a window showing `pixels` at a whole factor (at most `largest_factor`) goes
-// beside the window at `editor` on the usable `desktop`: to its right at the largest
-// factor that fits there, else to its left, else at factor 1 against the desktop's
-// right edge; level with its top as far as the desktop allows.
-PixelRect PlaceBeside(const PixelRect& editor, const PixelRect& desktop, PixelSize pixels,
-                      int largest_factor);
+// beside the editor's window at `editor` on the usable `desktop`, both on the desktop:
+// at the largest factor at which the two fit side by side, or one below the other
+// where that gives a larger one. To the editor's right (below it), else to its left
+// (above it), else to its right (below it) with the editor moved aside as far as
+// needed; level with the editor's top (left edge) as far as the desktop allows. Where
+// they fit neither way, at factor 1 against the desktop's right edge, over the editor.
+SidePlacement PlaceBeside(const PixelRect& editor, const PixelRect& desktop, PixelSize pixels,
+                          int largest_factor);
 
 // The screen point under a point of the output; outside the picture it lies off the screen.
 ScreenPoint PointInPicture(const PixelRect& picture, double x, double y);

@@ -368,6 +368,48 @@ TEST_F(PreviewWindowTest, AGameWhoseFrameNeverEndsStopsThePreviewAndTheEditorGoe
       << program_->Errors();
 }
 
+bool OnScreen(const ScreenRect& rect, int width, int height) {
+  return rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= width &&
+         rect.y + rect.height <= height;
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+         b.y < a.y + a.height;
+}
+
+TEST(SmallScreenTest, OnA1280By800ScreenThePreviewOpensLargerBesideTheEditorBothOnTheScreen) {
+  constexpr int kWidth = 1280;
+  constexpr int kHeight = 800;
+  const VirtualDisplay display(kWidth, kHeight);
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  const SharedTempDir folder;
+  WriteFileBytes(folder.path() / "opcode.dat", LoaderBytes());
+  WriteFileBytes(folder.path() / "DEMO.GB", BuiltRom(kBuiltDemo));
+  ProgramProcess program(kProgram, folder.path(), display.name(), {}, {"DEMO.GB"});
+  const auto editor = display.FindWindow(kTitle);
+  const auto preview = display.FindWindow(std::string("DEMO.GB") + kPreviewKeys);
+  ASSERT_TRUE(editor.has_value() && preview.has_value()) << program.Errors();
+  // The editor is moved aside after the preview opens: wait for the two to settle.
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  ScreenRect editor_place = display.Geometry(*editor);
+  ScreenRect preview_place = display.Geometry(*preview);
+  while (!OnScreen(editor_place, kWidth, kHeight) || Overlap(editor_place, preview_place)) {
+    if (std::chrono::steady_clock::now() >= end) break;
+    std::this_thread::sleep_for(20ms);
+    editor_place = display.Geometry(*editor);
+    preview_place = display.Geometry(*preview);
+  }
+  EXPECT_EQ(preview_place.width, 2 * kGameWidth) << "the largest whole size beside the editor";
+  EXPECT_EQ(preview_place.height, 2 * kGameHeight);
+  EXPECT_TRUE(OnScreen(editor_place, kWidth, kHeight));
+  EXPECT_TRUE(OnScreen(preview_place, kWidth, kHeight));
+  EXPECT_FALSE(Overlap(editor_place, preview_place));
+  EXPECT_EQ(editor_place.width, 960) << "the editor keeps its size";
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitForExit(10s), 0) << program.Errors();
+}
+
 // Closing either window many times over, each run must end with exit code 0: the
 // windows are destroyed only after the signal thread, the only other thread that
 // wakes SDL, has stopped.

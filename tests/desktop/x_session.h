@@ -45,8 +45,8 @@ struct Screenshot {
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb at 1280 x 1024 on a display number it picks itself.
-  VirtualDisplay();
+  // Starts Xvfb with a screen of width x height on a display number it picks itself.
+  explicit VirtualDisplay(int width = 1280, int height = 1024);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;

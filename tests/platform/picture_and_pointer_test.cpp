@@ -49,35 +49,58 @@ struct PlaceCase {
   PixelRect editor;
   PixelRect desktop;
   PixelRect expected;
+  PixelRect editor_after;  // empty: where it was
 };
 
-TEST(PlaceBesideTest, PutsTheWindowWhereItFitsLargestBesideTheEditor) {
+TEST(PlaceBesideTest, PutsTheWindowWhereItFitsLargestBesideTheEditorBothOnTheDesktop) {
   const PixelSize game{160, 144};
   const PlaceCase cases[] = {
       {"right, at the largest factor",
        {480, 180, 960, 720},
        {0, 0, 1920, 1080},
-       {1440, 180, 480, 432}},
-      {"right, as far as the room allows",
-       {160, 152, 960, 720},
-       {0, 0, 1280, 1024},
-       {1120, 152, 160, 144}},
-      {"left when the right is full", {320, 0, 960, 720}, {0, 0, 1280, 1024}, {0, 0, 320, 288}},
-      {"over the editor when neither side has room",
+       {1440, 180, 480, 432},
+       {}},
+      {"left when the right is full", {320, 0, 960, 720}, {0, 0, 1280, 1024}, {0, 0, 320, 288}, {}},
+      {"right with the editor moved aside, on a 1280 x 800 screen",
+       {160, 40, 960, 720},
+       {0, 0, 1280, 800},
+       {960, 40, 320, 288},
+       {0, 40, 960, 720}},
+      {"right with the editor moved aside as far as needed",
+       {100, 152, 960, 720},
+       {0, 0, 1300, 1024},
+       {980, 152, 320, 288},
+       {20, 152, 960, 720}},
+      {"below on a desktop taller than wide",
+       {60, 600, 960, 720},
+       {0, 0, 1080, 1920},
+       {60, 1320, 480, 432},
+       {}},
+      {"below with the editor moved up",
+       {32, 400, 960, 720},
+       {0, 0, 1024, 1280},
+       {32, 848, 480, 432},
+       {32, 128, 960, 720}},
+      {"over the editor when neither way has room",
        {0, 0, 1280, 1000},
        {0, 0, 1280, 1024},
-       {1120, 0, 160, 144}},
+       {1120, 0, 160, 144},
+       {}},
       {"raised to stay on the desktop",
        {0, 700, 960, 320},
        {0, 0, 1440, 900},
-       {960, 468, 480, 432}},
+       {960, 468, 480, 432},
+       {}},
       {"on a desktop that starts elsewhere",
        {1920, 24, 960, 720},
        {1920, 24, 1600, 1176},
-       {2880, 24, 480, 432}},
+       {2880, 24, 480, 432},
+       {}},
   };
   for (const PlaceCase& c : cases) {
-    EXPECT_EQ(PlaceBeside(c.editor, c.desktop, game, 3), c.expected) << c.name;
+    const PixelRect editor_after = c.editor_after == PixelRect{} ? c.editor : c.editor_after;
+    EXPECT_EQ(PlaceBeside(c.editor, c.desktop, game, 3), (SidePlacement{editor_after, c.expected}))
+        << c.name;
   }
 }
 

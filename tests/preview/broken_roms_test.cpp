@@ -97,8 +97,8 @@ std::vector<BrokenRom> BrokenRoms() {
     roms.push_back({0x8000, byte, static_cast<std::uint8_t>(value * 37),
                     static_cast<std::uint8_t>(255 - value)});
   }
-  constexpr std::size_t kSizes[] = {0x150,   0x151,    0x3FFF,   0x4000,  0x7FFF,
-                                    0x8001,  0x12345,  0x100000, 0x7FFFFF, 0x800000};
+  constexpr std::size_t kSizes[] = {0x150,  0x151,   0x3FFF,   0x4000,   0x7FFF,
+                                    0x8001, 0x12345, 0x100000, 0x7FFFFF, 0x800000};
   constexpr std::uint8_t kTypes[] = {0x00, 0x1B, 0xFD};
   for (const std::size_t size : kSizes) {
     for (const std::uint8_t type : kTypes) {
@@ -120,7 +120,6 @@ TEST(BrokenRomTest, EveryBrokenRomLoadsOrIsRefusedAndRunsItsFramesWithinTheDeadl
       preview.Restart();
       (void)preview.RunFrame();
     });
-
   }
 }
 

@@ -111,8 +111,10 @@ void SdlPlatform::OpenSideWindows() {
   bool opened = false;
   for (SideWindow* side : side_windows_) {
     std::string error;
-    if (side->Open(view_.Place(), error)) {
+    PixelRect editor = view_.Place();
+    if (side->Open(editor, error)) {
       opened = true;
+      if (editor != view_.Place()) view_.MoveTo(editor);
     } else {
       std::fprintf(stderr, "chromaforger: %s\n", error.c_str());
     }
@@ -146,7 +148,10 @@ void SdlPlatform::ShowUnseenConsole() {
 
 void SdlPlatform::TakeInput() {
   if (!view_.is_open()) return;
-  const bool events = HandlePendingEvents();
+  // The event that ended the last call's wait counts too: the program has not had
+  // its pass after it yet.
+  const bool event_in_wait = std::exchange(event_in_wait_, false);
+  const bool events = HandlePendingEvents() || event_in_wait;
   ServeSideWindows();
   PresentIfDue();
   if (!keys_waiting() && !events && !end_requested()) {
@@ -173,6 +178,7 @@ void SdlPlatform::WaitForEvent() {
   if (SDL_WaitEventTimeout(&event, WaitTimeout()) == 1) {
     HandleEvent(event);
     HandlePendingEvents();
+    event_in_wait_ = true;
   }
 }
 

@@ -69,6 +69,8 @@ class SdlPlatform final : public Platform {
   bool has_presented_ = false;
   Uint32 refresh_interval_ = 17;
   bool window_opened_ = false;
+  // An event ended the last wait: the next call takes no sleep.
+  bool event_in_wait_ = false;
   std::string console_text_;
 };
 

@@ -20,9 +20,10 @@ class SideWindow {
 
   virtual ~SideWindow() = default;
 
-  // Opens the window beside the editor's, which lies at `editor` on the desktop;
+  // Opens the window beside the editor's, which lies at `editor` on the desktop, and
+  // may move `editor` to make room, where the backend then moves the editor's window;
   // on failure says why in `error`, and the editor goes on without it.
-  virtual bool Open(const PixelRect& editor, std::string& error) = 0;
+  virtual bool Open(PixelRect& editor, std::string& error) = 0;
   // Destroys the window. The backend calls it only once no other thread can send
   // SDL's wake-ups any more, so closing the window itself must only hide it.
   virtual void Close() = 0;

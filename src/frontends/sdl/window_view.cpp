@@ -85,6 +85,10 @@ PixelRect WindowView::Place() const {
   return place;
 }
 
+void WindowView::MoveTo(const PixelRect& place) {
+  SDL_SetWindowPosition(picture_.window(), place.x, place.y);
+}
+
 void WindowView::Present(const Screen& screen) {
   const std::array<Uint32, 256> colors = ArgbColors(screen.palette());
   const auto& attributes = screen.pixels();

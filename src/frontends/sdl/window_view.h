@@ -40,6 +40,8 @@ class WindowView {
   Uint32 id() const { return picture_.id(); }
   // Where the window lies on the desktop.
   PixelRect Place() const;
+  // Moves the window to `place`, its size as it is.
+  void MoveTo(const PixelRect& place);
 
   // How long one display refresh takes, in milliseconds, rounded up.
   Uint32 RefreshInterval() const { return picture_.RefreshInterval(); }

@@ -62,18 +62,19 @@ void PreviewWindow::SetPalettes(const PaletteTable& table) {
   game_.SetPalettes(table_);
 }
 
-bool PreviewWindow::Open(const PixelRect& editor, std::string& error) {
+bool PreviewWindow::Open(PixelRect& editor, std::string& error) {
   if (auto problem = game_.Load(rom_, table_, shades_)) {
     error = "no live preview of " + rom_name_ + ": " + *problem;
     return false;
   }
   rom_ = {};  // the emulator has its own copy
-  const PixelRect place =
+  const SidePlacement place =
       PlaceBeside(editor, UsableDesktopOf(editor), kGamePixels, kLargestStartFactor);
-  if (!picture_.Open(title_, place, kGamePixels, error)) {
+  if (!picture_.Open(title_, place.side, kGamePixels, error)) {
     error = "cannot open the preview window: " + error;
     return false;
   }
+  editor = place.editor;
   showing_ = true;
   pacer_.Start(Clock::now());
   return true;

@@ -36,8 +36,9 @@ class PreviewWindow final : public SideWindow {
   void SetPalettes(const PaletteTable& table);
 
   // Starts the game on a copy of the ROM and opens at the largest whole size that
-  // fits beside the editor; fails without a window when the emulator cannot run it.
-  bool Open(const PixelRect& editor, std::string& error) override;
+  // fits beside (or below) the editor, moving the editor aside where that makes room;
+  // fails without a window when the emulator cannot run it.
+  bool Open(PixelRect& editor, std::string& error) override;
   void Close() override { picture_.Close(); }
   Uint32 WindowId() const override { return picture_.id(); }
   void HandleEvent(const SDL_Event& event) override;
