@@ -47,9 +47,15 @@ void WebPlatform::EndProgram(int exit_code) {
 void WebPlatform::TakeInput() {
   if (!view_.is_open()) return;
   PresentIfChanged();
-  // Events arrive only while the program sleeps, so a call after a wake-up has
-  // nothing new unless the wake-up brought several keys.
-  if (!keys_waiting()) page::WaitForEvent();
+  // Events arrive only while the program sleeps. The one that woke it was taken in the
+  // last call, and the program has not looked at the screen since: no sleep this time.
+  const bool event_since_call = std::exchange(event_since_call_, false);
+  if (!keys_waiting() && !event_since_call) page::WaitForEvent();
+}
+
+void WebPlatform::Woken() {
+  event_since_call_ = true;
+  page::WakeUp();
 }
 
 void WebPlatform::PresentIfChanged() {
@@ -71,14 +77,14 @@ EM_BOOL WebPlatform::OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* even
   auto key = KeyFromDomKeyDown(down);
   if (!key) return EM_FALSE;
   self.TypeKey(std::move(*key));
-  page::WakeUp();
+  self.Woken();
   return EM_TRUE;
 }
 
 EM_BOOL WebPlatform::OnMouseMove(int /*type*/, const EmscriptenMouseEvent* event, void* platform) {
   WebPlatform& self = PlatformOf(platform);
   self.mouse().MovedTo(self.view_.PointOf(event->targetX, event->targetY));
-  page::WakeUp();
+  self.Woken();
   return EM_FALSE;
 }
 
@@ -88,14 +94,14 @@ EM_BOOL WebPlatform::OnMouseDown(int /*type*/, const EmscriptenMouseEvent* event
   if (event->button == kLeftButton) self.mouse().LeftPressed();
   // Held back from the page, the press would not move the focus: the editor takes it.
   page::FocusCanvas();
-  page::WakeUp();
+  self.Woken();
   return EM_TRUE;
 }
 
 EM_BOOL WebPlatform::OnMouseUp(int /*type*/, const EmscriptenMouseEvent* event, void* platform) {
   if (event->button != kLeftButton) return EM_FALSE;
   PlatformOf(platform).mouse().LeftReleased();
-  page::WakeUp();
+  PlatformOf(platform).Woken();
   return EM_FALSE;
 }
 

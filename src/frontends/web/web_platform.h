@@ -21,7 +21,8 @@ class WebPlatform final : public Platform {
   void EndProgram(int exit_code) override;
 
  protected:
-  // Shows a changed frame, then, with no key waiting, sleeps until the next event.
+  // Shows a changed frame, then sleeps until the next event, but only when no key
+  // waits and no event came since the last call: the program has its pass after each.
   void TakeInput() override;
   void ShowPointer(bool visible) override { view_.ShowPointer(visible); }
   void WriteConsole(std::string_view text) override;
@@ -34,8 +35,11 @@ class WebPlatform final : public Platform {
   static EM_BOOL OnMouseDown(int type, const EmscriptenMouseEvent* event, void* platform);
   static EM_BOOL OnMouseUp(int type, const EmscriptenMouseEvent* event, void* platform);
   void PresentIfChanged();
+  // An event came: the sleeping program wakes, and its next call takes no sleep.
+  void Woken();
 
   CanvasView view_;
+  bool event_since_call_ = false;
   bool presented_ = false;
   std::uint64_t presented_version_ = 0;
 };
