@@ -214,6 +214,9 @@ std::optional<fs::path> InstalledDataFolder() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
+  // Only the build tree's program folder holds the link; an installed one never does.
+  const fs::path build_tree_data = program.parent_path() / kBuildTreeDataLink;
+  if (fs::is_directory(build_tree_data, error)) return build_tree_data;
   return (program.parent_path() / CHROMAFORGER_DATA_FROM_BIN).lexically_normal();
 }
 

@@ -64,8 +64,12 @@ class HostPathFileSystem final : public FileSystem {
   std::unique_ptr<File> OpenForUpdate(std::string_view name) override;
 };
 
+// The link beside the build tree's programs to the build's run folder.
+inline constexpr const char* kBuildTreeDataLink = "chromaforger-data";
+
 // Where the installed program keeps its data (<prefix>/share/chromaforger beside
 // <prefix>/bin), found from the running program's own file, so any prefix works;
+// for a program in the build tree, the run folder its kBuildTreeDataLink leads to;
 // nullopt when the running program's file cannot be found.
 std::optional<std::filesystem::path> InstalledDataFolder();
 

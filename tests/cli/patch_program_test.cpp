@@ -124,8 +124,11 @@ TEST(PatchProgramTest, PalettesOrLoaderCodeThatCannotBeUsedEndWithExitCodeTwo) {
   const std::string not_patched =
       ": not patched before: its entry does not jump to the loader at 0x7F80, so it holds no "
       "palettes\n";
+  // The copy that runs as nobody lies outside the build tree, whose programs find the
+  // run folder's opcode.dat: it looks where an installed one does.
   const std::string installed =
-      (fs::path(CHROMAFORGER_PATCH_PROGRAM).parent_path() / "../share/chromaforger/opcode.dat")
+      (fs::path(ProgramForAnyone(CHROMAFORGER_PATCH_PROGRAM)).parent_path() /
+       "../share/chromaforger/opcode.dat")
           .lexically_normal()
           .string();
   const CliCase cases[] = {
@@ -147,7 +150,8 @@ TEST(PatchProgramTest, PalettesOrLoaderCodeThatCannotBeUsedEndWithExitCodeTwo) {
            "; -l names it\n",
        {},
        "",
-       [](const CliFolder& f) { fs::remove(f.Path("opcode.dat")); }},
+       [](const CliFolder& f) { fs::remove(f.Path("opcode.dat")); },
+       true},
       {{"-p", "locked.pal", "game.gb"},
        2,
        kName + "locked.pal: cannot be read (Permission denied)\n",

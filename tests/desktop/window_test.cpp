@@ -219,7 +219,8 @@ TEST_F(DesktopWindowTest, IdleProgramMakesNoWakeUps) {
 TEST(DesktopConsoleTest, WithoutADisplayItSaysSoInsteadOfRunningUnseen) {
   SharedTempDir dir;
   WriteFileBytes(dir.path() / "opcode.dat", LoaderBytes());
-  ProgramProcess program(kProgram, dir.path(), "");
+  // A copy outside the build tree, whose programs would find the run folder's opcode.dat.
+  ProgramProcess program(ProgramForAnyone(kProgram), dir.path(), "");
   EXPECT_EQ(program.WaitForExit(10s), 1);
   EXPECT_NE(program.Errors().find("no display"), std::string::npos) << program.Errors();
   EXPECT_EQ(program.Output(), "Loading code...\n");
@@ -268,7 +269,8 @@ TEST_F(DesktopWindowTest, ResizedWindowStaysCrispIn4By3BetweenBlackBars) {
 TEST(DesktopConsoleTest, MissingOpcodeDatEndsOnTheConsoleWithoutAWindow) {
   SharedTempDir dir;
   // No display: the window must never be needed, and no message box can hold the test up.
-  ProgramProcess program(kProgram, dir.path(), "");
+  // A copy outside the build tree, whose programs would find the run folder's opcode.dat.
+  ProgramProcess program(ProgramForAnyone(kProgram), dir.path(), "");
   EXPECT_EQ(program.WaitForExit(10s), 0) << program.Errors();
   EXPECT_EQ(
       program.Output(),

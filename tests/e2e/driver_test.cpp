@@ -38,9 +38,18 @@ TEST_F(DriverTest, StartsTheEditorWhenOpcodeDatIsThere) {
   EXPECT_EQ(Row(23), "<P> Patch ROM   <Esc> Exit Chromaforger ");
 }
 
-TEST_F(DriverTest, EndsWithTwoLinesWhenOpcodeDatIsMissing) {
+TEST_F(DriverTest, TheBuildTreesDriverFindsTheRunFoldersOpcodeDatFromAnyFolder) {
   std::filesystem::remove(folder_.Path("opcode.dat"));
   const DriverResult result = Run("key Esc\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "Loading code...\n") << "it found build/run/opcode.dat";
+  EXPECT_EQ(Row(23), "<P> Patch ROM   <Esc> Exit Chromaforger ");
+}
+
+TEST_F(DriverTest, EndsWithTwoLinesWhenOpcodeDatIsMissing) {
+  std::filesystem::remove(folder_.Path("opcode.dat"));
+  // As nobody, a copy outside the build tree runs, which has no run folder to fall back on.
+  const DriverResult result = Run("key Esc\n", true);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(
       result.output,
