@@ -102,10 +102,13 @@ export class EditorPage {
   }
 
   // Plays a script of the headless driver, one line at a time, each to the point
-  // where the program waits again.
+  // where the program waits again. The driver takes a release at the program's next
+  // reading of the mouse, which comes after the keys of a colour entry; a user's hand
+  // lets go right after the click, so the page gets such a release before the keys.
   async play(script) {
     const box = await this.canvasBox();
-    for (const line of script.split("\n")) {
+    const asClicked = script.replace(/press\n((?:(?:key|type) .*\n)+)release\n/g, "press\nrelease\n$1");
+    for (const line of asClicked.split("\n")) {
       const [word, ...rest] = line.trim().split(/\s+/);
       if (word === "" || word.startsWith("#")) continue;
       if (word === "type") {
