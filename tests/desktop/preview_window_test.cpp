@@ -374,8 +374,7 @@ bool OnScreen(const ScreenRect& rect, int width, int height) {
 }
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 TEST(SmallScreenTest, OnA1280By800ScreenThePreviewOpensLargerBesideTheEditorBothOnTheScreen) {

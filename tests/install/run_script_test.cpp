@@ -86,8 +86,7 @@ TEST_F(RunScriptTest, AFailedStepShowsTheEndOfTheLogAndStartsNothing) {
   EXPECT_EQ(result.output,
             "run.sh: installing the packages the build needs\nrun.sh: configuring the build\n");
   EXPECT_EQ(result.errors, "run.sh: configuring the build failed; the last lines of " +
-                               Log().string() +
-                               ":\npackages: build\ncompiling\nerror: it broke\n");
+                               Log().string() + ":\npackages: build\ncompiling\nerror: it broke\n");
 }
 
 }  // namespace
