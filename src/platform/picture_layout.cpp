@@ -30,6 +30,29 @@ int Level(int start, Span desktop, int length) {
   return std::max(desktop.start, std::min(start, desktop.end() - length));
 }
 
+// One axis of the desktop: across (x, width) or down (y, height).
+struct Axis {
+  int PixelRect::*start;
+  int PixelRect::*length;
+};
+constexpr Axis kAcross{&PixelRect::x, &PixelRect::width};
+constexpr Axis kDown{&PixelRect::y, &PixelRect::height};
+
+Span SpanOf(const PixelRect& rect, Axis axis) { return {rect.*axis.start, rect.*axis.length}; }
+
+// A window of `size` next to the editor along one axis, level with it along the other.
+SidePlacement PlaceAlong(Axis along, Axis level, const PixelRect& editor, const PixelRect& desktop,
+                         PixelSize size) {
+  SidePlacement placement{editor, {0, 0, size.width, size.height}};
+  PixelRect& side = placement.side;
+  const auto [side_start, editor_start] =
+      NextTo(SpanOf(editor, along), SpanOf(desktop, along), side.*along.length);
+  side.*along.start = side_start;
+  placement.editor.*along.start = editor_start;
+  side.*level.start = Level(editor.*level.start, SpanOf(desktop, level), side.*level.length);
+  return placement;
+}
+
 }  // namespace
 
 PixelSize DefaultWindowSize(PixelSize desktop) {
@@ -56,35 +79,22 @@ PixelSize PrescaleFactors(const PixelRect& picture, PixelSize pixels) {
 
 SidePlacement PlaceBeside(const PixelRect& editor, const PixelRect& desktop, PixelSize pixels,
                           int largest_factor) {
-  const Span editor_x{editor.x, editor.width};
-  const Span editor_y{editor.y, editor.height};
-  const Span desktop_x{desktop.x, desktop.width};
-  const Span desktop_y{desktop.y, desktop.height};
   const int beside = std::min({largest_factor, (desktop.width - editor.width) / pixels.width,
                                desktop.height / pixels.height});
   const int below = std::min({largest_factor, desktop.width / pixels.width,
                               (desktop.height - editor.height) / pixels.height});
-  SidePlacement placement{editor, {}};
-  PixelRect& side = placement.side;
   if (beside >= 1 && beside >= below) {
-    side.width = pixels.width * beside;
-    side.height = pixels.height * beside;
-    const auto [side_x, moved_x] = NextTo(editor_x, desktop_x, side.width);
-    side.x = side_x;
-    placement.editor.x = moved_x;
-    side.y = Level(editor.y, desktop_y, side.height);
-  } else if (below >= 1) {
-    side.width = pixels.width * below;
-    side.height = pixels.height * below;
-    const auto [side_y, moved_y] = NextTo(editor_y, desktop_y, side.height);
-    side.y = side_y;
-    placement.editor.y = moved_y;
-    side.x = Level(editor.x, desktop_x, side.width);
-  } else {
-    side = {desktop.x + desktop.width - pixels.width, Level(editor.y, desktop_y, pixels.height),
-            pixels.width, pixels.height};
+    return PlaceAlong(kAcross, kDown, editor, desktop,
+                      {pixels.width * beside, pixels.height * beside});
   }
-  return placement;
+  if (below >= 1) {
+    return PlaceAlong(kDown, kAcross, editor, desktop,
+                      {pixels.width * below, pixels.height * below});
+  }
+  const PixelRect side{desktop.x + desktop.width - pixels.width,
+                       Level(editor.y, SpanOf(desktop, kDown), pixels.height), pixels.width,
+                       pixels.height};
+  return {editor, side};
 }
 
 ScreenPoint PointInPicture(const PixelRect& picture, double x, double y) {
