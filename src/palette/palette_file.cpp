@@ -57,7 +57,27 @@ std::optional<unsigned> NumberValue(std::string_view digits, int base) {
 // A colour, or what is wrong with it.
 using ColorReading = std::variant<ColorValues, std::string>;
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+// A word as a message shows it: bytes that are not printable as \xNN, so that no
+// control sequence reaches a terminal, and a long word cut after kShownWordMax
+// characters.
+constexpr std::size_t kShownWordMax = 40;
+
+std::string Shown(std::string_view word) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    const std::string part =
+        byte >= 0x20 && byte < 0x7F
+            ? std::string(1, c)
+            : std::string("\\x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
+    if (shown.size() + part.size() > kShownWordMax) return shown + "...";
+    shown += part;
+  }
+  return shown;
+}
+
+std::string Quoted(std::string_view word) { return "\"" + Shown(word) + "\""; }
 
 ColorReading ParseColorWord(std::string_view word) {
   const auto value = NumberValue(word.substr(1), 16);
@@ -152,6 +172,9 @@ std::int16_t LevelOfComponent(int component) {
 }
 
 PaletteFileReading ParsePaletteFile(std::string_view text, std::string_view file_name) {
+  // A byte-order mark, as some editors write at the start of UTF-8 text, is no word.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Reading reading;
   std::vector<std::string> errors;
   for (int line = 1; !text.empty(); ++line) {

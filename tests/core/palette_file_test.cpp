@@ -149,6 +149,37 @@ TEST(PaletteFileTest, EachMalformedLineIsRejectedWithWhatWasWrong) {
   }
 }
 
+// What a message quotes of a bad word cannot reach a terminal as a control
+// sequence, nor run on for a whole line; a byte-order mark is no word at all.
+TEST(PaletteFileTest, MessagesShowUnprintableBytesAsHexAndCutLongWords) {
+  const std::string no_name = " is not a palette name: BG0 to BG7 or SPR0 to SPR7";
+  const std::string long_word(1000000, 'A');
+  const MalformedLine cases[] = {
+      {"\x1b[2J $0 $0 $0 $0", "\"\\x1B[2J\"" + no_name},
+      {"BG\x7f $0 $0 $0 $0", "\"BG\\x7F\"" + no_name},
+      {"B\xc3\xa9G0 $0 $0 $0 $0", "\"B\\xC3\\xA9G0\"" + no_name},
+      {"\xEF\xBB\xBF"
+       "BG0 $0 $0 $0 $0",
+       "\"\\xEF\\xBB\\xBFBG0\"" + no_name},  // not at the start
+      {long_word + " $0 $0 $0 $0", "\"" + std::string(40, 'A') + "...\"" + no_name},
+      {std::string(40, 'A') + " $0 $0 $0 $0", "\"" + std::string(40, 'A') + "\"" + no_name},
+      // An escape is never split by the cut.
+      {std::string(37, 'A') + "\x01" + " $0 $0 $0 $0",
+       "\"" + std::string(37, 'A') + "...\"" + no_name},
+  };
+  for (const MalformedLine& c : cases) {
+    EXPECT_EQ(Errors("SPR0 $0 $0 $0 $0\n" + c.line + "\n"),
+              std::vector<std::string>{"test.pal:2: " + c.message})
+        << c.message;
+  }
+  const auto read = ParsePaletteFile(
+      "\xEF\xBB\xBF"
+      "BG0 $7FFF $0 $0 $0\n",
+      "test.pal");
+  ASSERT_TRUE(std::holds_alternative<PaletteTable>(read));
+  EXPECT_EQ(std::get<PaletteTable>(read).GetColor(0, 0), (ColorValues{31, 31, 31}));
+}
+
 TEST(PaletteFileTest, EveryMalformedLineIsReportedAndNoTableIsGiven) {
   const std::vector<std::string> errors = Errors(
       "BG0 $0 $0 $0 $0\n"
