@@ -113,13 +113,13 @@ std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomC
   return std::nullopt;
 }
 
-std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy,
-                                    bool shades) {
+std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchContent& content,
+                                    const PatchPolicy& policy) {
   if (!HasEntryJump(rom)) return PatchResult::kNoJump;
-  if (shades) {
+  if (content.shades) {
     if (const auto refusal = CheckShades(rom)) return ResultOf(*refusal);
   }
-  if (!policy.force && PatchAreaInUse(rom)) return PatchResult::kAreaInUse;
+  if (!policy.force && PatchAreaInUse(rom, content.loader_code)) return PatchResult::kAreaInUse;
   return std::nullopt;
 }
 
@@ -138,7 +138,7 @@ PatchResult PatchRomFile(platform::File& file, FailureTrap& trap, const PatchCon
                          const PatchPolicy& policy) {
   RomContents rom;
   if (const auto refused = ReadRom(file, trap, rom)) return *refused;
-  if (const auto refused = CheckRom(rom.head.bytes, policy, content.shades)) return *refused;
+  if (const auto refused = CheckRom(rom.head.bytes, content, policy)) return *refused;
   return WritePatch(file, trap, rom, content);
 }
 

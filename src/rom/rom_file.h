@@ -61,11 +61,13 @@ std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& tra
 // summed a chunk at a time. Gives kUnreadable when a read fails, nothing otherwise.
 std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomContents& rom);
 
-// Whether a ROM (its head, or a whole image) can be patched: kNoJump without an
-// entry jump, kAreaInUse (unless forced) where the patch would overwrite game code
-// or data, with `shades` the shades patch's refusals, nothing when it can.
-std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchPolicy& policy,
-                                    bool shades = false);
+// Whether a ROM (its head, or a whole image) can be patched with `content`:
+// kNoJump without an entry jump, kAreaInUse (unless forced) where the patch would
+// overwrite game code or data, with the content's shades the shades patch's
+// refusals, nothing when it can. A ROM that holds the content's loader code, or
+// any, counts as patched before or as left by a stopped patch.
+std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchContent& content,
+                                    const PatchPolicy& policy);
 
 // Writes the patch: the area behind the game first, the header last in one write
 // (when the shades hook comes or goes, everything from 0x0040 to 0x8000 in one

@@ -50,6 +50,22 @@ bool JumpsToLoader(std::span<const std::uint8_t> rom) {
          kLoaderEntry;
 }
 
+bool IsLoaderCode(std::span<const std::uint8_t> bytes) {
+  return bytes.size() == kLoaderCodeSize && bytes.back() == kJumpOpcode;
+}
+
+bool HoldsLoader(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own) {
+  if (rom.size() < kSavedEntryOffset) return false;
+  const auto code = rom.subspan(kLoaderCodeOffset, kLoaderCodeSize);
+  return IsLoaderCode(code) || std::equal(code.begin(), code.end(), own.begin(), own.end());
+}
+
+bool WasPatched(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own) {
+  return rom.size() >= kPatchedAreaEnd && HasEntryJump(rom) && JumpsToLoader(rom) &&
+         HoldsLoader(rom, own) &&
+         (rom[kSavedEntryOffset] | rom[kSavedEntryOffset + 1] << 8) < kRomAddressEnd;
+}
+
 EntryTarget GameEntryTarget(std::span<const std::uint8_t> rom) {
   const std::size_t at = JumpsToLoader(rom) ? kSavedEntryOffset : kEntryTargetOffset;
   return {ByteAt(rom, at), ByteAt(rom, at + 1)};
@@ -65,8 +81,20 @@ bool PatchAreaHoldsFiller(std::span<const std::uint8_t> rom) {
                      [filler](std::uint8_t byte) { return byte == filler; });
 }
 
-bool PatchAreaInUse(std::span<const std::uint8_t> rom) {
-  return !JumpsToLoader(rom) && !PatchAreaHoldsFiller(rom);
+bool HoldsPatchArea(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own) {
+  if (rom.size() < kPatchedAreaEnd || !HoldsLoader(rom, own)) return false;
+  // A colour word is low byte first; its high byte holds bit 15, which the patch writes as 0.
+  const auto block = rom.subspan(kPaletteBlockOffset, PaletteBlock{}.size());
+  for (std::size_t high = 1; high < block.size(); high += 2) {
+    if ((block[high] & 0x80) != 0) return false;
+  }
+  return EntryTarget{rom[kSavedEntryOffset], rom[kSavedEntryOffset + 1]} ==
+         EntryTarget{rom[kEntryTargetOffset], rom[kEntryTargetOffset + 1]};
+}
+
+bool PatchAreaInUse(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own) {
+  if (JumpsToLoader(rom)) return !WasPatched(rom, own);
+  return !PatchAreaHoldsFiller(rom) && !HoldsPatchArea(rom, own);
 }
 
 void ApplyPatch(RomHead& rom, const LoaderCode& loader_code, const EntryTarget& entry_target,

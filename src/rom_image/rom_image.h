@@ -26,6 +26,9 @@ inline constexpr std::size_t kPatchedAreaEnd = 0x7FCC;
 // The patch reads and writes nothing from here on.
 inline constexpr std::size_t kKeptHeadEnd = 0x8000;
 
+// Game Boy addresses below this one lie in the cartridge ROM.
+inline constexpr int kRomAddressEnd = 0x8000;
+
 inline constexpr std::uint8_t kJumpOpcode = 0xC3;
 inline constexpr std::uint8_t kColorFlag = 0x80;
 // The entry jump's new target, Game Boy address 0x7F80, low byte first.
@@ -59,9 +62,22 @@ std::uint8_t ByteAt(std::span<const std::uint8_t> rom, std::size_t offset);
 // Whether the cartridge entry holds a jump to a 16-bit address.
 bool HasEntryJump(std::span<const std::uint8_t> rom);
 
-// Whether the entry jump's target is the loader at 0x7F80, which is taken to mean
-// that the ROM was patched before.
+// Whether the entry jump's target is the loader at 0x7F80. Alone it proves no
+// patch: a game's own entry may jump there.
 bool JumpsToLoader(std::span<const std::uint8_t> rom);
+
+// Whether `bytes` can be loader code: 74 bytes whose last is the jump opcode that
+// takes the saved entry behind it for its target, so the game is reached.
+bool IsLoaderCode(std::span<const std::uint8_t> bytes);
+
+// Whether 0x7F80-0x7FC9 holds a loader: `own` (the loader code the program has),
+// or any loader code.
+bool HoldsLoader(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own = {});
+
+// Whether the ROM was patched before: its entry jumps to the loader at 0x7F80, a
+// loader is there (HoldsLoader), and the entry saved behind it is an address in
+// ROM (below 0x8000).
+bool WasPatched(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own = {});
 
 // The game's own entry target: the entry jump's, or, when the entry already
 // jumps to the loader, the one that an earlier patch saved.
@@ -71,9 +87,17 @@ EntryTarget GameEntryTarget(std::span<const std::uint8_t> rom);
 // repeated, all 0x00 or all 0xFF, as a game's unused space does.
 bool PatchAreaHoldsFiller(std::span<const std::uint8_t> rom);
 
-// Whether the patch would overwrite the game's own code or data: a ROM not
-// patched before with anything but filler in the patched area.
-bool PatchAreaInUse(std::span<const std::uint8_t> rom);
+// Whether the area holds what a patch writes there, under an entry that does not
+// jump to it yet, as a patch stopped before its header write leaves it: a loader
+// (HoldsLoader), a palette block (bit 15 of every colour word clear) and the
+// entry jump's own target saved behind the loader.
+bool HoldsPatchArea(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own = {});
+
+// Whether the patch would overwrite the game's own code or data: a ROM whose
+// entry jumps to 0x7F80 without having been patched before (its code is there),
+// or one that does not jump there with anything in the area but filler or what
+// a stopped patch left. `own` is the loader code the program has.
+bool PatchAreaInUse(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own = {});
 
 // Writes the colour flag, the redirected jump, the loader code, the saved entry
 // target and the palette block, lengthening a short ROM with 0x00; takes out the

@@ -26,10 +26,6 @@ PaletteTable DecodePaletteBlock(const PaletteBlock& block) {
   return table;
 }
 
-bool WasPatched(std::span<const std::uint8_t> rom) {
-  return rom.size() >= kPatchedAreaEnd && HasEntryJump(rom) && JumpsToLoader(rom);
-}
-
 std::optional<PaletteTable> PatchedPalettes(std::span<const std::uint8_t> rom) {
   if (!WasPatched(rom)) return std::nullopt;
   PaletteBlock block{};

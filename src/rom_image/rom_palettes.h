@@ -14,11 +14,7 @@ namespace chromaforger {
 // of a word, which the patch writes as 0, holds no colour and is ignored.
 PaletteTable DecodePaletteBlock(const PaletteBlock& block);
 
-// Whether the ROM was patched before: its entry jumps to the loader at 0x7F80 and
-// the file reaches to the end of the patched area.
-bool WasPatched(std::span<const std::uint8_t> rom);
-
-// The palettes of a ROM patched before; nullopt for any other ROM.
+// The palettes of a ROM patched before (WasPatched); nullopt for any other ROM.
 std::optional<PaletteTable> PatchedPalettes(std::span<const std::uint8_t> rom);
 
 }  // namespace chromaforger

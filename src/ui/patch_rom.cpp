@@ -154,7 +154,7 @@ std::optional<Outcome> PatchNamedRom(platform::Platform& platform, FailureTrap& 
   }
   RomContents rom;
   if (const auto refused = ReadRom(*file, trap, rom)) return Outcome{*refused};
-  if (const auto refused = CheckRom(rom.head.bytes, PatchPolicy{}, content.shades)) {
+  if (const auto refused = CheckRom(rom.head.bytes, content, PatchPolicy{})) {
     if (*refused == PatchResult::kNoRoom) return Outcome{*refused, NoRoomHeading(rom.head.bytes)};
     if (*refused != PatchResult::kAreaInUse) return Outcome{*refused};
     if (!AskToPatchAnyway(platform)) return std::nullopt;

@@ -34,7 +34,11 @@ Bytes GameRom(std::uint16_t entry) {
   return rom;
 }
 
-Bytes OtherLoader() { return Bytes(90, 0xA5); }
+Bytes OtherLoader() {
+  Bytes loader(74, 0xA5);
+  loader.back() = 0xC3;
+  return loader;
+}
 
 PaletteTable FolderColours() { return ColorTable(77); }
 

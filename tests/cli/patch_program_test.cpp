@@ -413,5 +413,85 @@ TEST(PatchProgramTest, ShadesPatchesRefusalsAndTheNote) {
   for (const CliCase& c : cases) ExpectCase(c);
 }
 
+// A game whose own entry jumps to 0x7F80 is no patched ROM, however its area
+// looks: the patch asks for --force, and --dump and -f find no palettes.
+TEST(PatchProgramTest, AGamesOwnJumpTo0x7F80IsNoPatch) {
+  const std::string not_patched =
+      ": not a patched ROM: its entry jumps to 0x7F80, but no loader with a saved entry in ROM "
+      "lies there, so it holds no palettes\n";
+  const std::string in_use =
+      ": game code or data at 0x7F00-0x7FCB, where the patch writes; nothing written (--force "
+      "patches over it)\n";
+  Bytes entry_in_ram = PatchedGame();
+  entry_in_ram[0x7FCB] = 0x90;
+  const auto with = [](const char* name, const Bytes& rom) {
+    return [name, rom](const CliFolder& f) { WriteFileBytes(f.Path(name), rom); };
+  };
+  const CliCase cases[] = {
+      {{"--dump", "own.gb"},
+       1,
+       kName + "own.gb" + not_patched,
+       {},
+       "",
+       with("own.gb", GameRom(0x7F80))},
+      {{"-f", "own.gb", "game.gb"},
+       2,
+       kName + "own.gb" + not_patched,
+       {},
+       "",
+       with("own.gb", GameRom(0x7F80))},
+      {{"--dump", "ram.gb"},
+       1,
+       kName + "ram.gb" + not_patched,
+       {},
+       "",
+       with("ram.gb", entry_in_ram)},
+      {{"own.gb"}, 1, kName + "own.gb" + in_use, {}, "", with("own.gb", GameRom(0x7F80))},
+      {{"-o", "out.gb", "ram.gb"},
+       1,
+       kName + "ram.gb" + in_use,
+       {},
+       "",
+       with("ram.gb", entry_in_ram)},
+      // Forced, the patch writes what it always did: the slot behind the loader is
+      // taken for the game's entry.
+      {{"--force", "own.gb"},
+       0,
+       "",
+       {{"own.gb", Patched(GameRom(0x7F80), LoaderBytes(), DefaultPaletteTable())}},
+       "",
+       with("own.gb", GameRom(0x7F80))},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
+}
+
+// A patch stopped between its two writes leaves the original header over the new
+// area; a plain retry recognises that area as its own and patches.
+TEST(PatchProgramTest, ARetryAfterAStoppedPatchPatchesWithoutForce) {
+  const PaletteTable colours = ColorTable(12);
+  const Bytes original = GameRom(0x0234);
+  Bytes stopped = original;
+  const Bytes area = Patched(original, OtherLoader(), colours);
+  std::copy(area.begin() + 0x7F00, area.begin() + 0x7FCC, stopped.begin() + 0x7F00);
+  const auto with = [stopped](const CliFolder& f) {
+    WriteFileBytes(f.Path("stopped.gb"), stopped);
+  };
+  const CliCase cases[] = {
+      {{"stopped.gb"},
+       0,
+       "",
+       {{"stopped.gb", Patched(original, LoaderBytes(), DefaultPaletteTable())}},
+       "",
+       with},
+      {{"-l", "other.bin", "-p", "sunset.pal", "-o", "out.gb", "stopped.gb"},
+       0,
+       "",
+       {{"out.gb", Patched(original, OtherLoader(), SunsetPalettes())}},
+       "",
+       with},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
+}
+
 }  // namespace
 }  // namespace chromaforger::test_support

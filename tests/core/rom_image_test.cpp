@@ -160,7 +160,22 @@ TEST(RomPatchTest, TheAreaIsInUseWhenItHoldsMoreThanOneFillerAndTheRomWasNotPatc
       {"a ROM that ends before the area", 0x7F00, 0x0150, 0x00, {{0x7EFF, 0x12}}, false},
       {"a ROM that ends in filler inside it", 0x7F40, 0x0150, 0xFF, {}, false},
       {"a ROM that ends in data inside it", 0x7F40, 0x0150, 0x00, {{0x7F3F, 0x12}}, true},
-      {"patched before", 0x8000, 0x7F80, 0x00, {{0x7F00, 0x12}, {0x7FCB, 0x34}}, false},
+      // A game whose own entry jumps to 0x7F80 runs its code there, whatever it is.
+      {"own entry to 0x7F80 over zeros", 0x8000, 0x7F80, 0x00, {}, true},
+      {"own entry to 0x7F80 over 0xFF", 0x8000, 0x7F80, 0xFF, {}, true},
+      {"own entry to 0x7F80 in a short ROM", 0x4000, 0x7F80, 0x00, {}, true},
+      {"own entry to 0x7F80, a jump opcode but a saved entry in RAM",
+       0x8000,
+       0x7F80,
+       0x00,
+       {{0x7FC9, 0xC3}, {0x7FCA, 0x00}, {0x7FCB, 0xC0}},
+       true},
+      {"patched before by any loader",
+       0x8000,
+       0x7F80,
+       0x00,
+       {{0x7FC9, 0xC3}, {0x7FCB, 0x7F}},
+       false},
   };
   for (const AreaCase& c : cases) {
     std::vector<std::uint8_t> rom = MakeRom(c.size, c.entry);
@@ -169,6 +184,43 @@ TEST(RomPatchTest, TheAreaIsInUseWhenItHoldsMoreThanOneFillerAndTheRomWasNotPatc
     for (const auto& [at, value] : c.bytes) rom[at] = value;
     EXPECT_EQ(PatchAreaInUse(rom), c.in_use) << c.label;
   }
+}
+
+// What a patch writes, and what one stopped before its header write leaves (the
+// area written under the original header), is the program's own and no game's.
+TEST(RomPatchTest, WhatAPatchWroteIsNotTakenForGameData) {
+  const std::vector<std::uint8_t> original = test_support::PatternRom(0x8000, 0x0234);
+  const std::vector<std::uint8_t> patched = Patched(original, DefaultPaletteTable());
+  std::vector<std::uint8_t> stopped = original;
+  std::copy(patched.begin() + 0x7F00, patched.begin() + 0x7FCC, stopped.begin() + 0x7F00);
+  // A loader that does not end with the jump counts when it is the program's own.
+  const std::vector<std::uint8_t> zeros(kLoaderCodeSize, 0x00);
+  std::vector<std::uint8_t> zero_loader = patched;
+  std::fill_n(zero_loader.begin() + 0x7F80, kLoaderCodeSize, 0x00);
+  std::vector<std::uint8_t> stopped_zero_loader = stopped;
+  std::fill_n(stopped_zero_loader.begin() + 0x7F80, kLoaderCodeSize, 0x00);
+  const auto changed = [](std::vector<std::uint8_t> rom, std::size_t at, std::uint8_t value) {
+    rom[at] = value;
+    return rom;
+  };
+  const struct {
+    const char* label;
+    std::vector<std::uint8_t> rom;
+    std::vector<std::uint8_t> own;
+    bool in_use;
+  } cases[] = {
+      {"patched", patched, {}, false},
+      {"patched, the program's loader", patched, test_support::LoaderBytes(), false},
+      {"stopped before the header", stopped, {}, false},
+      {"stopped, with a word's bit 15 set", changed(stopped, 0x7F41, 0x80), {}, true},
+      {"stopped, another entry saved", changed(stopped, 0x7FCA, 0x35), {}, true},
+      {"stopped, no jump at the loader's end", changed(stopped, 0x7FC9, 0x00), {}, true},
+      {"patched with the program's loader of zeros", zero_loader, zeros, false},
+      {"patched with a loader of zeros, not the program's", zero_loader, {}, true},
+      {"stopped with the program's loader of zeros", stopped_zero_loader, zeros, false},
+      {"stopped with a loader of zeros, not the program's", stopped_zero_loader, {}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PatchAreaInUse(c.rom, c.own), c.in_use) << c.label;
 }
 
 TEST(RomPatchTest, EntryJumpIsReadAsTheFileGivesIt) {

@@ -18,7 +18,7 @@ struct CommandLineCase {
 
 TEST(DesktopCommandLineTest, HelpVersionAndABadRomEndTheProgramBeforeItsWindowOpens) {
   SharedTempDir dir;
-  WriteFileBytes(dir.path() / "opcode.dat", std::vector<std::uint8_t>(74));
+  WriteFileBytes(dir.path() / "opcode.dat", LoaderBytes());
   WriteFileBytes(dir.path() / "game.gb", PatternRom(0x8000));
   const CommandLineCase cases[] = {
       {{"--help"},

@@ -26,9 +26,10 @@ constexpr const char* kUsageLine =
     "usage: chromaforger-script SCRIPT [--png FILE] [--text FILE] [--help] [--version] "
     "[--shades | --no-shades] [GAME.GB]\n";
 
-// `rom` patched with `table` and an opcode.dat of zeros.
+// `rom` patched with `table` and the tests' opcode.dat.
 std::vector<std::uint8_t> Patched(const std::vector<std::uint8_t>& rom, const PaletteTable& table) {
-  return test_support::ExpectedPatch(rom, {}, test_support::ExpectedPaletteBlock(table));
+  return test_support::ExpectedPatch(rom, test_support::LoaderBytes(),
+                                     test_support::ExpectedPaletteBlock(table));
 }
 
 // The palettes as the grids show them: each cell's middle pixel, whose 8-bit
@@ -50,7 +51,7 @@ PaletteTable ShownPalettes(const test_support::RgbImage& image) {
 
 class StartRomTest : public ::testing::Test {
  protected:
-  StartRomTest() { WriteFileBytes(dir_.path() / "opcode.dat", std::vector<std::uint8_t>(74)); }
+  StartRomTest() { WriteFileBytes(dir_.path() / "opcode.dat", test_support::LoaderBytes()); }
 
   // Runs the driver in `folder` (the test's own by default) with the editor's arguments.
   DriverResult Run(const std::string& script, const std::vector<std::string>& editor,
@@ -119,7 +120,7 @@ TEST_F(StartRomTest, HostPathsInTheFieldReachTheRomAgain) {
   const fs::path run = dir_.path() / "run";
   fs::create_directories(run);
   fs::create_directories(dir_.path() / "roms");
-  WriteFileBytes(run / "opcode.dat", std::vector<std::uint8_t>(74));
+  WriteFileBytes(run / "opcode.dat", test_support::LoaderBytes());
   const std::string absolute = (dir_.path() / "roms" / "GAME.GB").string();
   const std::string longest = std::string(77, 'b') + ".gb";
   // File, as the test creates it, and the argument that names it from `run`.
@@ -191,7 +192,7 @@ TEST_F(StartRomTest, ARomThatCannotStartTheEditorEndsItWithExitCodeTwo) {
   for (const RefusedStart& c : cases) {
     // A folder of its own, so that a run as nobody may write its output there.
     const SharedTempDir folder;
-    WriteFileBytes(folder.path() / "opcode.dat", std::vector<std::uint8_t>(74));
+    WriteFileBytes(folder.path() / "opcode.dat", test_support::LoaderBytes());
     fs::create_directory(folder.path() / "roms");
     WriteFileBytes(folder.path() / "tiny.gb", std::vector<std::uint8_t>(0x14F, 0xC3));
     WriteFileBytes(folder.path() / "empty.gb", {});
@@ -227,7 +228,7 @@ std::vector<std::uint8_t> RoomyGame() {
 
 // `rom` patched with shades, `table` and an opcode.dat of zeros.
 std::vector<std::uint8_t> ShadesPatched(std::vector<std::uint8_t> rom, const PaletteTable& table) {
-  return test_support::ProgramPatched(std::move(rom), std::vector<std::uint8_t>(74), table);
+  return test_support::ProgramPatched(std::move(rom), test_support::LoaderBytes(), table);
 }
 
 // P and Enter on the name the field starts with, then quit.

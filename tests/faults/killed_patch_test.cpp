@@ -3,7 +3,8 @@
 // through a shim that counts the calls that change a file and kills the child at
 // the n-th, for n = 1, 2, ... until a patch completes. After every kill the game
 // must still start: the ROM is the original, fully patched, or holds its original
-// header and entry with only the area behind the game changed.
+// header and entry with only the area behind the game changed; and a plain retry
+// then patches it as if nothing had happened.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kKilled = 128 + SIGKILL;
 // More calls than a patch makes: a patch that has not completed by then is a failure.
 constexpr int kMostCalls = 12;
+constexpr int kNeverKilled = 0;
 
 // Counts writes, resizes and flushes over all files, and kills the process
 // right before the call numbered `kill_at` would run.
@@ -110,27 +112,39 @@ bool StartsAsBefore(const Bytes& after, const Bytes& original) {
   return true;
 }
 
-// The whole program in the child: P, the ROM's name, and a key for a message.
-int PatchInChild(const std::filesystem::path& folder, int kill_at, bool shades) {
+// Whether a ROM that ends inside the area was lengthened and nothing more: its
+// filler then runs into the 0x00 of the lengthening, which reads as game data,
+// so a retry asks before it patches.
+bool OnlyLengthenedInsideTheArea(const Bytes& after, const Bytes& original) {
+  return original.size() > kPaletteBlockOffset && original.size() < kPatchedAreaEnd &&
+         after.size() == kPatchedAreaEnd &&
+         std::equal(original.begin(), original.end(), after.begin());
+}
+
+// The whole program in the child: P, the ROM's name, and the key after it.
+int PatchInChild(const std::filesystem::path& folder, const std::string& key, int kill_at,
+                 bool shades) {
   return test_support::RunInChild([&] {
     if (::chdir(folder.c_str()) != 0) return 126;
     KillingFileSystem files(kill_at);
     StartOptions options;
     options.shades = shades;
-    const test_support::ProgramRun run(
-        files, test_support::PatchScript("rom", kEraseAll) + "type x\n", {}, options);
+    const test_support::ProgramRun run(files, test_support::PatchScript("rom", kEraseAll) + key, {},
+                                       options);
     return run.ending() == test_support::Ending::kScriptFinished ? 0 : 1;
   });
 }
 
-// Kills the patch of `original` at each call in turn until one patch completes.
-void KillAtEveryCall(const std::filesystem::path& folder, const Bytes& original,
-                     const Bytes& patched, bool shades) {
+// Kills the patch of `original` at each call in turn until one patch completes;
+// after each kill a plain retry must take what the killed patch wrote for its own
+// and patch. `key` follows the ROM's name.
+void KillAtEveryCall(const std::filesystem::path& folder, const std::string& key,
+                     const Bytes& original, const Bytes& patched, bool shades) {
   const std::filesystem::path rom = folder / "rom.gb";
   int kill_at = 1;
   for (; kill_at <= kMostCalls; ++kill_at) {
     test_support::WriteFileBytes(rom, original);
-    const int result = PatchInChild(folder, kill_at, shades);
+    const int result = PatchInChild(folder, key, kill_at, shades);
     const Bytes after = test_support::ReadFileBytes(rom);
     if (result == 0) {
       EXPECT_EQ(after, patched) << "the patch that ran to its end";
@@ -139,6 +153,9 @@ void KillAtEveryCall(const std::filesystem::path& folder, const Bytes& original,
     ASSERT_EQ(result, kKilled) << "killed at call " << kill_at;
     EXPECT_TRUE(after == original || after == patched || StartsAsBefore(after, original))
         << "killed at call " << kill_at;
+    if (OnlyLengthenedInsideTheArea(after, original)) continue;
+    EXPECT_EQ(PatchInChild(folder, key, kNeverKilled, shades), 0) << "killed at call " << kill_at;
+    EXPECT_EQ(test_support::ReadFileBytes(rom), patched) << "retry after call " << kill_at;
   }
   EXPECT_LE(kill_at, kMostCalls) << "the patch never completed";
 }
@@ -167,8 +184,8 @@ TEST(KilledPatchTest, KilledAtAnyMomentOfAShadesPatchOrOfOneThatTakesItOutTheGam
     const Bytes original = RoomyRomOf(c);
     const Bytes shaded = ShadesPatched(original, true);
     ASSERT_TRUE(HasShades(shaded));
-    KillAtEveryCall(folder.path(), original, shaded, true);
-    KillAtEveryCall(folder.path(), shaded, ShadesPatched(shaded, false), false);
+    KillAtEveryCall(folder.path(), test_support::KeyAfterName(c), original, shaded, true);
+    KillAtEveryCall(folder.path(), "type x\n", shaded, ShadesPatched(shaded, false), false);
   }
 }
 
@@ -179,7 +196,7 @@ TEST(KilledPatchTest, KilledAtAnyWriteResizeOrFlushTheGameStillStarts) {
     SCOPED_TRACE(::testing::Message() << "size " << c.size << " entry " << c.entry);
     const Bytes original = test_support::RomOf(c);
     const Bytes patched = c.jump ? test_support::ExpectedPatch(original, LoaderBytes()) : original;
-    KillAtEveryCall(folder.path(), original, patched, false);
+    KillAtEveryCall(folder.path(), test_support::KeyAfterName(c), original, patched, false);
   }
 }
 

@@ -29,6 +29,7 @@ using test_support::AwkwardLengths;
 using test_support::DriverResult;
 using test_support::ExpectedPatch;
 using test_support::kEraseAll;
+using test_support::KeyAfterName;
 using test_support::LengthCase;
 using test_support::LoaderBytes;
 using test_support::PatchScript;
@@ -273,8 +274,7 @@ TEST(RomFileFaultTest, ARomThatIsARunningProgramCannotBeWritten) {
 }
 
 // ROMs of every awkward length, through the real file layer, in one run: each
-// patch is followed by a key that dismisses a message (or, after a patch that
-// applied, is ignored by the editor).
+// patch is followed by the key of KeyAfterName.
 TEST(RomFileFaultTest, RomsOfEveryAwkwardLengthGetTheirExactOutcome) {
   const std::vector<LengthCase>& cases = AwkwardLengths();
   FaultFolder folder;
@@ -284,7 +284,7 @@ TEST(RomFileFaultTest, RomsOfEveryAwkwardLengthGetTheirExactOutcome) {
     Bytes rom = RomOf(cases[i]);
     folder.Write("rom" + std::to_string(i) + ".gb", rom);
     originals.push_back(std::move(rom));
-    script += PatchScript("rom" + std::to_string(i), kEraseAll) + "type x\n";
+    script += PatchScript("rom" + std::to_string(i), kEraseAll) + KeyAfterName(cases[i]);
   }
   const DriverResult result = folder.Run(script);
   EXPECT_EQ(result.exit_code, 0) << result.errors;

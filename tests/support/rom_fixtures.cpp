@@ -40,7 +40,8 @@ std::vector<std::uint8_t> FlickeringScreenRom() {
 
 std::vector<std::uint8_t> LoaderBytes() {
   std::vector<std::uint8_t> code(74);
-  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0xA0 + i);
+  for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(0x10 + i);
+  code.back() = 0xC3;  // the jump to the game's entry that every loader ends with
   return code;
 }
 

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> PatternRom(std::size_t size, std::uint16_t entry = 0x0
 // so the picture never reaches its vertical blank.
 std::vector<std::uint8_t> FlickeringScreenRom();
 
-// The tests' opcode.dat: 74 bytes, each one different, so a misplaced byte shows.
+// The tests' opcode.dat: 74 bytes, each one different, so a misplaced byte shows,
+// the last the jump opcode 0xC3 as a loader's is.
 std::vector<std::uint8_t> LoaderBytes();
 
 std::uint8_t HeaderChecksumOf(const std::vector<std::uint8_t>& rom);

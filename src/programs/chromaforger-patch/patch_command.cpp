@@ -52,8 +52,12 @@ Outcome<Bytes> ReadRomBytes(const std::string& rom) {
 Outcome<PaletteTable> PalettesOfPatchedRom(std::span<const std::uint8_t> rom,
                                            const std::string& name, int exit_code) {
   if (auto palettes = PatchedPalettes(rom)) return *palettes;
-  return Fail(exit_code, name + ": not patched before: its entry does not jump to the loader at " +
-                             "0x7F80, so it holds no palettes");
+  if (!JumpsToLoader(rom)) {
+    return Fail(exit_code, name + ": not patched before: its entry does not jump to the loader " +
+                               "at 0x7F80, so it holds no palettes");
+  }
+  return Fail(exit_code, name + ": not a patched ROM: its entry jumps to 0x7F80, but no loader " +
+                             "with a saved entry in ROM lies there, so it holds no palettes");
 }
 
 Outcome<PaletteTable> PalettesOfFile(const std::string& path) {
@@ -146,7 +150,7 @@ PatchResult PatchInPlace(const std::string& path, const PatchContent& content,
 
 // The same patch on bytes in memory, refusing what the file steps refuse.
 PatchResult PatchInMemory(Bytes& rom, const PatchContent& content, const PatchPolicy& policy) {
-  if (const auto refused = CheckRom(rom, policy, content.shades)) return *refused;
+  if (const auto refused = CheckRom(rom, content, policy)) return *refused;
   RomHead whole{std::move(rom)};
   ApplyPatch(whole, content.loader_code, GameEntryTarget(whole.bytes), content.palette_block,
              content.shades);
