@@ -220,6 +220,15 @@
     module.FS.writeFile(pathOf(name), bytes);
   }
 
+  // Why an uploaded opcode.dat cannot be the loader code, if it cannot: the
+  // patched game would never reach its own entry.
+  function loaderFault(name, bytes) {
+    if (name.toLowerCase() !== "opcode.dat") return null;
+    if (bytes.length !== 74) return `${bytes.length} bytes, not the 74 of loader code`;
+    if (bytes[73] !== 0xc3) return "the 74th byte is not 0xC3, the jump to the game's own entry";
+    return null;
+  }
+
   upload.addEventListener("change", () => {
     const chosen = Array.from(upload.files);
     upload.value = "";
@@ -234,8 +243,14 @@
       const renamed = [];
       for (const file of chosen) {
         const name = typeableName(file.name);
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        const fault = loaderFault(name, bytes);
+        if (fault) {
+          consoleText.textContent += `${file.name}: ${fault}; the loader code stays as it was\n`;
+          continue;
+        }
         if (name !== file.name) renamed.push(`${file.name} as ${name}`);
-        storeUpload(module, name, new Uint8Array(await file.arrayBuffer()));
+        storeUpload(module, name, bytes);
       }
       say(renamed.length > 0 ? `Stored ${renamed.join(", ")}: the editor's name field takes letters, digits and . _ ~ only.` : "");
       listFiles();

@@ -94,6 +94,12 @@ bool AskToQuit(Program& program) {
   return false;
 }
 
+void NoteUnusableLoader(const StartOptions& options, const LoaderCodeFile& file,
+                        const LoaderCode& code) {
+  const auto fault = LoaderCodeFault(file, code);
+  if (fault && options.on_note) options.on_note(*fault + ": games patched with it will not start");
+}
+
 int ShutDown(platform::Platform& platform) {
   platform.SetTextColor(kColorGrey);
   platform.LeaveGraphicsMode();
@@ -108,13 +114,15 @@ int ShutDown(platform::Platform& platform) {
 int RunChromaforger(platform::Platform& platform, const StartOptions& options) {
   Program program{platform, options};
   platform.PrintLine("Loading code...");
-  if (!LoadLoaderCode(platform.files(), program.failure_trap, program.loader_code,
-                      options.installed_loader_code)) {
+  const auto loader_file = LoadLoaderCode(platform.files(), program.failure_trap,
+                                          program.loader_code, options.installed_loader_code);
+  if (!loader_file) {
     platform.PrintLine("opcode.dat not found");
     platform.PrintLine("Chromaforger will not work without missing file");
     platform.EndProgram(0);
     return 0;
   }
+  NoteUnusableLoader(options, *loader_file, program.loader_code);
   StartEditor(program);
   try {
     do {

@@ -34,6 +34,9 @@ struct StartOptions {
   // Where the loader code is read from when the current folder holds no
   // opcode.dat: the installed program's copy.
   std::optional<std::filesystem::path> installed_loader_code;
+  // Told a line for standard error at start-up: loader code that patched games
+  // will not start through. The editor takes it all the same, as it always did.
+  std::function<void(const std::string&)> on_note;
 };
 
 // Runs the program on `platform` and returns its exit code.

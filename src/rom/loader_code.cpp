@@ -6,23 +6,44 @@
 namespace chromaforger {
 namespace {
 
-bool LoadFrom(platform::FileSystem& files, FailureTrap& trap, const std::string& name,
-              LoaderCode& code) {
-  if (ProbeFile(files, trap, name) == 1) return false;
+std::optional<LoaderCodeFile> LoadFrom(platform::FileSystem& files, FailureTrap& trap,
+                                       const std::string& name, LoaderCode& code) {
+  if (ProbeFile(files, trap, name) == 1) return std::nullopt;
   // Reading alone is enough: nothing is ever written to opcode.dat.
   const auto file = files.OpenForInput(name);
+  LoaderCodeFile found{name};
   LoaderCode bytes{};
-  if (trap.Step(file != nullptr) && trap.Step(file->Read(bytes))) code = bytes;
-  return true;
+  if (trap.Step(file != nullptr) && trap.Step(file->Read(bytes))) {
+    code = bytes;
+    found.length = file->Size().value_or(0);
+  }
+  return found;
+}
+
+std::string Named(const LoaderCodeFile& file) {
+  return file.name + ": " + std::to_string(file.length) + " bytes, ";
 }
 
 }  // namespace
 
-bool LoadLoaderCode(platform::FileSystem& files, FailureTrap& trap, LoaderCode& code,
-                    const std::optional<std::filesystem::path>& installed) {
-  if (LoadFrom(files, trap, kLoaderCodeFileName, code)) return true;
+std::optional<LoaderCodeFile> LoadLoaderCode(
+    platform::FileSystem& files, FailureTrap& trap, LoaderCode& code,
+    const std::optional<std::filesystem::path>& installed) {
+  if (auto found = LoadFrom(files, trap, kLoaderCodeFileName, code)) return found;
   platform::HostPathFileSystem host_paths;
-  return installed && LoadFrom(host_paths, trap, installed->native(), code);
+  if (!installed) return std::nullopt;
+  return LoadFrom(host_paths, trap, installed->native(), code);
+}
+
+std::optional<std::string> LoaderCodeFault(const LoaderCodeFile& file, const LoaderCode& code) {
+  if (file.length < kLoaderCodeSize) return Named(file) + "shorter than the 74 of loader code";
+  if (IsLoaderCode(code)) return std::nullopt;
+  return Named(file) + "and the 74th is not 0xC3, the jump to the game's own entry";
+}
+
+std::optional<std::string> LoaderFileFault(const LoaderCodeFile& file, const LoaderCode& code) {
+  if (file.length > kLoaderCodeSize) return Named(file) + "longer than the 74 of loader code";
+  return LoaderCodeFault(file, code);
 }
 
 std::optional<std::filesystem::path> InstalledLoaderCode() {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace chromaforger {
@@ -45,11 +47,14 @@ class RegularFile {
 };
 
 // Appends what `fd` gives up to its end to `bytes`, room for `expected` more at a
-// time; false on a read error.
-bool ReadToEnd(int fd, std::vector<std::uint8_t>& bytes, std::size_t expected) {
+// time, and stops once it holds more than `largest`; false on a read error.
+bool ReadToEnd(int fd, std::vector<std::uint8_t>& bytes, std::size_t expected,
+               std::size_t largest = SIZE_MAX) {
   std::size_t done = bytes.size();
-  for (;;) {
-    if (done == bytes.size()) bytes.resize(done + expected);
+  while (done <= largest) {
+    // Room for one byte past `largest` at most: it shows that there are more.
+    const std::size_t room = largest - done;
+    if (done == bytes.size()) bytes.resize(done + (room < expected ? room + 1 : expected));
     const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
@@ -66,10 +71,19 @@ std::optional<std::string> ShortRomRefusal(const std::string& name, std::size_t 
          std::to_string(kCartridgeHeaderEnd) + " bytes)";
 }
 
-FileReading RefuseShort(const std::string& name, FileReading reading) {
+std::optional<std::string> SizeRefusal(const std::string& name, std::uint64_t size,
+                                       RomSizes sizes) {
+  if (sizes == RomSizes::kGameBoy && size > kLargestRom) {
+    return name + ": larger than 8 MiB (" + std::to_string(kLargestRom) +
+           " bytes), the largest Game Boy ROM";
+  }
+  return ShortRomRefusal(name, static_cast<std::size_t>(std::min<std::uint64_t>(size, SIZE_MAX)));
+}
+
+FileReading RefuseSize(const std::string& name, FileReading reading, RomSizes sizes) {
   const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&reading);
   if (bytes == nullptr) return reading;
-  if (auto refusal = ShortRomRefusal(name, bytes->size())) return *std::move(refusal);
+  if (auto refusal = SizeRefusal(name, bytes->size(), sizes)) return *std::move(refusal);
   return reading;
 }
 
@@ -84,20 +98,22 @@ FileReading ReadFileArgument(const std::string& path) {
   return bytes;
 }
 
-FileReading ReadRomArgument(const std::string& path) {
-  return RefuseShort(path, ReadFileArgument(path));
+FileReading ReadRomArgument(const std::string& path, RomSizes sizes) {
+  // Checked before it is read, so that no memory goes to a file too large.
+  if (auto refusal = CheckRomArgument(path, sizes)) return *std::move(refusal);
+  return RefuseSize(path, ReadFileArgument(path), sizes);
 }
 
-std::optional<std::string> CheckRomArgument(const std::string& path) {
+std::optional<std::string> CheckRomArgument(const std::string& path, RomSizes sizes) {
   RegularFile file;
   if (auto refusal = file.Open(path)) return refusal;
-  return ShortRomRefusal(path, file.size());
+  return SizeRefusal(path, file.size(), sizes);
 }
 
 FileReading ReadRomStream(int fd, const std::string& name) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadToEnd(fd, bytes, kStreamChunk)) return Unreadable(name);
-  return RefuseShort(name, std::move(bytes));
+  if (!ReadToEnd(fd, bytes, kStreamChunk, kLargestRom)) return Unreadable(name);
+  return RefuseSize(name, std::move(bytes), RomSizes::kGameBoy);
 }
 
 }  // namespace chromaforger

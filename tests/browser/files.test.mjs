@@ -14,9 +14,12 @@ before(async () => {
 });
 after(() => session.close());
 
-// Loader code that differs from the bundled one in every byte.
+// Loader code that differs from the bundled one in every byte but the last, the
+// jump to the game's entry that every loader ends with.
 function otherLoaderCode() {
-  return Buffer.from(Array.from({ length: 74 }, (_, i) => (0x31 + 3 * i) & 0xff));
+  const code = Buffer.from(Array.from({ length: 74 }, (_, i) => (0x31 + 3 * i) & 0xff));
+  code[73] = 0xc3;
+  return code;
 }
 
 test("a first visit lists the bundled opcode.dat and DEMO.GB, each for download", async () => {
@@ -60,6 +63,31 @@ test("an uploaded opcode.dat and a patched ROM are kept across a reload", async 
   assert.deepEqual(await editor.listedFiles(), ["DEMO.GB", "opcode.dat"]);
   assert.ok((await editor.download("DEMO.GB")).bytes.equals(expected.files["DEMO.GB"]), "the patch was stored");
   assert.ok((await editor.download("opcode.dat")).bytes.equals(loader));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("an opcode.dat that is no loader code is refused with a line in the console, and the loader stays", async () => {
+  const bundled = await bundledFiles();
+  const editor = await EditorPage.open(session);
+  const noJump = Buffer.from(otherLoaderCode());
+  noJump[73] = 0x00;
+  const refused = [
+    [Buffer.alloc(0), "opcode.dat: 0 bytes, not the 74 of loader code"],
+    [otherLoaderCode().subarray(0, 40), "opcode.dat: 40 bytes, not the 74 of loader code"],
+    [Buffer.concat([otherLoaderCode(), Buffer.from([0xc3])]), "opcode.dat: 75 bytes, not the 74 of loader code"],
+    [noJump, "opcode.dat: the 74th byte is not 0xC3, the jump to the game's own entry"],
+  ];
+  for (const [bytes, line] of refused) {
+    await editor.upload({ "opcode.dat": bytes });
+    assert.ok((await editor.page.textContent("#console")).includes(`${line}; the loader code stays as it was\n`), line);
+    assert.ok((await editor.download("opcode.dat")).bytes.equals(bundled["opcode.dat"]), line);
+  }
+  // A new start still patches with the bundled loader.
+  await editor.reload();
+  await editor.play(patch("demo"));
+  const expected = await runDriver(patch("demo"), bundled);
+  assert.ok((await editor.download("DEMO.GB")).bytes.equals(expected.files["DEMO.GB"]));
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });

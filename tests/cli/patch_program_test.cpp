@@ -144,6 +144,41 @@ TEST(PatchProgramTest, PalettesOrLoaderCodeThatCannotBeUsedEndWithExitCodeTwo) {
        2,
        kName + "tiny.gb: 335 bytes, shorter than a cartridge header (336 bytes)\n"},
       {{"-l", "none.bin", "game.gb"}, 2, kName + "none.bin: no such file\n"},
+      // Loader code that would not lead the patched game to its entry.
+      {{"-l", "short.bin", "game.gb"},
+       2,
+       kName + "short.bin: 40 bytes, shorter than the 74 of loader code\n",
+       {},
+       "",
+       [](const CliFolder& f) { WriteFileBytes(f.Path("short.bin"), Bytes(40, 0xC3)); }},
+      {{"-l", "empty.bin", "game.gb"},
+       2,
+       kName + "empty.bin: 0 bytes, shorter than the 74 of loader code\n",
+       {},
+       "",
+       [](const CliFolder& f) { WriteFileBytes(f.Path("empty.bin"), {}); }},
+      {{"-l", "long.bin", "game.gb"},
+       2,
+       kName + "long.bin: 90 bytes, longer than the 74 of loader code\n",
+       {},
+       "",
+       [](const CliFolder& f) { WriteFileBytes(f.Path("long.bin"), Bytes(90, 0xC3)); }},
+      {{"-l", "noend.bin", "-o", "out.gb", "game.gb"},
+       2,
+       kName + "noend.bin: 74 bytes, and the 74th is not 0xC3, the jump to the game's own entry\n",
+       {},
+       "",
+       [](const CliFolder& f) { WriteFileBytes(f.Path("noend.bin"), Bytes(74, 0x00)); }},
+      {{"game.gb"},
+       2,
+       kName + "opcode.dat: 73 bytes, shorter than the 74 of loader code\n",
+       {},
+       "",
+       [](const CliFolder& f) {
+         Bytes loader = LoaderBytes();
+         loader.resize(73);
+         WriteFileBytes(f.Path("opcode.dat"), loader);
+       }},
       {{"game.gb"},
        2,
        kName + "no loader code: opcode.dat is not in the current folder nor at " + installed +
@@ -237,6 +272,28 @@ TEST(PatchProgramTest, HelpAndVersionPrintAndEndWithExitCodeZero) {
   EXPECT_EQ(folder.Contents().at("game.gb"), GameRom());
 }
 
+const std::string kTooLarge = "larger than 8 MiB (8388608 bytes), the largest Game Boy ROM";
+
+// A Game Boy ROM holds 8 MiB at most: a larger file is refused before it is read,
+// in place, to a copy and as the palettes' source; exactly 8 MiB is patched.
+TEST(PatchProgramTest, ARomLargerThan8MiBIsRefused) {
+  const auto large = [](const CliFolder& f) {
+    WriteFileBytes(f.Path("large.gb"), PatternRom(0x800001));
+  };
+  const CliCase cases[] = {
+      {{"large.gb"}, 1, kName + "large.gb: " + kTooLarge + "\n", {}, "", large},
+      {{"-o", "out.gb", "large.gb"}, 1, kName + "large.gb: " + kTooLarge + "\n", {}, "", large},
+      {{"--dump", "large.gb"}, 1, kName + "large.gb: " + kTooLarge + "\n", {}, "", large},
+      {{"-f", "large.gb", "game.gb"}, 2, kName + "large.gb: " + kTooLarge + "\n", {}, "", large},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
+  const CliFolder folder;
+  WriteFileBytes(folder.Path("full.gb"), PatternRom(0x800000));
+  ASSERT_EQ(folder.Shell("$PATCH - < full.gb > out.gb").exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(folder.Path("out.gb")),
+            Patched(PatternRom(0x800000), LoaderBytes(), DefaultPaletteTable()));
+}
+
 TEST(PatchProgramTest, StandardInputAndOutputThroughPipes) {
   const CliFolder folder;
   const Bytes sunset = PatchedGame(SunsetPalettes());
@@ -263,6 +320,10 @@ TEST(PatchProgramTest, StandardInputAndOutputThroughPipes) {
        "standard output: cannot be written (No space left on "
        "device)"},
       {"$PATCH --dump patched.gb >&-", "standard output: cannot be written (Bad file descriptor)"},
+      // No more than the largest Game Boy ROM is read of an endless stream.
+      {"$PATCH - < /dev/zero", "standard input: " + kTooLarge},
+      {"head -c 8388609 /dev/zero | $PATCH -", "standard input: " + kTooLarge},
+      {"$PATCH --dump - < /dev/zero", "standard input: " + kTooLarge},
   };
   for (const auto& [command, message] : failures) {
     const DriverResult result = folder.Shell(command);

@@ -158,16 +158,39 @@ TEST(RomFileFaultTest, AWritableRomInAFolderWithoutWritePermissionIsPatchedInPla
 }
 
 // opcode.dat of every awkward size: its first 74 bytes land at 0x7F80-0x7FC9,
-// 0x00 where the file is shorter; a 75th byte is never used.
+// 0x00 where the file is shorter; a 75th byte is never used. Loader code whose
+// 74th byte is not the jump to the game is taken all the same, with one line on
+// standard error that says so; the screen shows nothing of it.
 TEST(RomFileFaultTest, OpcodeDatOfAnyLengthFillsTheLoaderAreaWithZerosBehind) {
-  for (std::size_t length : {0u, 1u, 73u, 74u, 75u}) {
+  const std::string note = ": games patched with it will not start\n";
+  const std::string no_jump = "and the 74th is not 0xC3, the jump to the game's own entry";
+  const struct {
+    std::size_t length;
+    std::uint8_t last;  // the 74th byte, where there is one
+    std::string errors;
+  } cases[] = {
+      {0, 0, "chromaforger-script: opcode.dat: 0 bytes, shorter than the 74 of loader code" + note},
+      {1, 0, "chromaforger-script: opcode.dat: 1 bytes, shorter than the 74 of loader code" + note},
+      {73, 0,
+       "chromaforger-script: opcode.dat: 73 bytes, shorter than the 74 of loader code" + note},
+      {74, 0xC3, ""},
+      {74, 0xF9, "chromaforger-script: opcode.dat: 74 bytes, " + no_jump + note},
+      {75, 0xC3, ""},
+      {75, 0x00, "chromaforger-script: opcode.dat: 75 bytes, " + no_jump + note},
+  };
+  for (const auto& c : cases) {
+    const std::size_t length = c.length;
     SCOPED_TRACE(length);
     FaultFolder folder;
     Bytes opcode(length);
     for (std::size_t i = 0; i < length; ++i) opcode[i] = static_cast<std::uint8_t>(0xB0 + i);
+    if (length >= 74) opcode[73] = c.last;
     folder.Write("opcode.dat", opcode);
     const DriverResult result = folder.Run(PatchScript("good", kEraseAll));
     EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(folder.Row(17), kStatus);
+    EXPECT_EQ(folder.Row(19), kBlankRow);
     const Bytes patched = folder.Read("good.gb");
     ASSERT_EQ(patched.size(), 0x8000u);
     Bytes loader_area(patched.begin() + 0x7F80, patched.begin() + 0x7FCA);

@@ -43,8 +43,8 @@ std::string RomName(const std::string& rom) {
 }
 
 Outcome<Bytes> ReadRomBytes(const std::string& rom) {
-  FileReading reading =
-      rom == kStandardStream ? ReadRomStream(STDIN_FILENO, kStandardInput) : ReadRomArgument(rom);
+  FileReading reading = rom == kStandardStream ? ReadRomStream(STDIN_FILENO, kStandardInput)
+                                               : ReadRomArgument(rom, RomSizes::kGameBoy);
   if (auto* error = std::get_if<std::string>(&reading)) return Fail(kRomFailed, *error);
   return std::get<Bytes>(std::move(reading));
 }
@@ -75,9 +75,15 @@ Outcome<PaletteTable> PalettesOfFile(const std::string& path) {
 Outcome<PaletteTable> ChoosePalettes(const PatchOptions& options) {
   if (options.palette_file) return PalettesOfFile(*options.palette_file);
   if (!options.palette_rom) return DefaultPaletteTable();
-  FileReading reading = ReadRomArgument(*options.palette_rom);
+  FileReading reading = ReadRomArgument(*options.palette_rom, RomSizes::kGameBoy);
   if (auto* error = std::get_if<std::string>(&reading)) return Fail(kUsageFailed, *error);
   return PalettesOfPatchedRom(std::get<Bytes>(reading), *options.palette_rom, kUsageFailed);
+}
+
+// Loader code that brings the patched game to its own entry, refusing any other.
+Outcome<LoaderCode> UsableLoader(const LoaderCodeFile& file, const LoaderCode& code) {
+  if (const auto fault = LoaderFileFault(file, code)) return Fail(kUsageFailed, *fault);
+  return code;
 }
 
 // The loader code of -l, else of opcode.dat found as the editor finds it.
@@ -85,13 +91,16 @@ Outcome<LoaderCode> ChooseLoader(const PatchOptions& options) {
   if (options.loader) {
     FileReading reading = ReadFileArgument(*options.loader);
     if (auto* error = std::get_if<std::string>(&reading)) return Fail(kUsageFailed, *error);
-    return LoaderCodeFrom(std::get<Bytes>(reading));
+    const Bytes& bytes = std::get<Bytes>(reading);
+    return UsableLoader({*options.loader, bytes.size()}, LoaderCodeFrom(bytes));
   }
   platform::HostFileSystem files;
   FailureTrap trap;
   LoaderCode code{};
   const auto installed = InstalledLoaderCode();
-  if (LoadLoaderCode(files, trap, code, installed)) return code;
+  if (const auto found = LoadLoaderCode(files, trap, code, installed)) {
+    return UsableLoader(*found, code);
+  }
   std::string message =
       std::string("no loader code: ") + kLoaderCodeFileName + " is not in the current folder";
   if (installed) message += " nor at " + installed->string();
@@ -160,7 +169,8 @@ PatchResult PatchInMemory(Bytes& rom, const PatchContent& content, const PatchPo
 
 std::optional<Failure> PatchFile(const std::string& rom, const PatchContent& content,
                                  const PatchPolicy& policy) {
-  if (const auto refusal = CheckRomArgument(rom)) return Fail(kRomFailed, *refusal);
+  if (const auto refusal = CheckRomArgument(rom, RomSizes::kGameBoy))
+    return Fail(kRomFailed, *refusal);
   const PatchResult result = PatchInPlace(rom, content, policy);
   if (result == PatchResult::kApplied) return std::nullopt;
   // Only the message of a ROM without room reads its bytes: the figures.

@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
   if (const int* exit_code = std::get_if<int>(&start)) return *exit_code;
   auto start_options = std::get<chromaforger::StartOptions>(start);
   start_options.installed_loader_code = chromaforger::InstalledLoaderCode();
+  start_options.on_note = [](const std::string& note) {
+    std::cerr << "chromaforger-script: " << note << "\n";
+  };
   if (options->script.empty()) return UsageError();
   std::ifstream script_file(options->script);
   if (!script_file) {

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   std::optional<PreviewWindow> preview;
   MakePreview(options, preview);
   options.installed_loader_code = chromaforger::InstalledLoaderCode();
+  options.on_note = [](const std::string& note) { std::cerr << "chromaforger: " << note << "\n"; };
   chromaforger::platform::IgnoreFileSizeSignal();
   chromaforger::platform::HostFileSystem files;
   chromaforger::platform::SdlPlatform platform(files);
