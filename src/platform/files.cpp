@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace chromaforger::platform {
@@ -136,6 +138,18 @@ class HostFile final : public File {
 
   bool Flush() override {
     return RetryInterrupted([&] { return ::fsync(fd_); }) == 0;
+  }
+
+  // flock has no time limit of its own: it is tried again until the deadline.
+  bool LockExclusive(std::chrono::milliseconds patience) override {
+    constexpr auto kRetry = std::chrono::milliseconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+      if (errno != EWOULDBLOCK && errno != EINTR) return false;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(kRetry);
+    }
   }
 
  private:

@@ -2,6 +2,7 @@
 // file handle, and the host implementation that resolves names typed as on a PC.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,10 @@ class File {
   virtual bool Resize(std::uint64_t length) = 0;
   // Pushes written bytes to the storage device.
   virtual bool Flush() = 0;
+  // Takes the file for this handle alone, against every handle that asks the same
+  // in this process or another, until the handle is closed; waits up to `patience`
+  // while another holds it. False when it is still held then.
+  virtual bool LockExclusive(std::chrono::milliseconds patience) = 0;
 };
 
 class FileSystem {

@@ -84,7 +84,11 @@ PatchResult ResultOf(ShadesRefusal refusal) {
 std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& trap,
                                    std::string_view name, std::unique_ptr<platform::File>& file) {
   file = files.OpenForUpdate(name);
-  if (trap.Step(file != nullptr)) return std::nullopt;
+  if (trap.Step(file != nullptr)) {
+    if (trap.Step(file->LockExclusive(kRomLockPatience))) return std::nullopt;
+    file.reset();
+    return PatchResult::kInUse;
+  }
   // The file layer opens a file for reading alone where its permissions deny
   // writing; one that can be read all the same is refused writing for another reason.
   if (files.OpenForInput(name) != nullptr) return PatchResult::kCannotOpenForWriting;

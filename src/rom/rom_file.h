@@ -3,6 +3,7 @@
 // touches the screen, so any front end can show the results in its own words.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,7 +30,12 @@ enum class PatchResult {
   kColorGame,   // flagged for the Color before the first patch
   kVectorCode,  // the code at 0x0040 cannot be moved into the hook
   kNoRoom,      // no run of filler long enough for the hook
+  kInUse,       // another patch holds the ROM's lock: nothing is written
 };
+
+// How long a patch waits for another one on the same ROM to end: a patch takes
+// milliseconds, a flush on a busy disk may take longer.
+inline constexpr std::chrono::milliseconds kRomLockPatience{2000};
 
 // What the patch may overwrite.
 struct PatchPolicy {
@@ -51,9 +57,11 @@ struct RomContents {
 };
 
 // Opens `name` for reading and writing, or for reading alone where its
-// permissions deny writing. Gives kRomMissing when it cannot be opened at all,
-// kCannotOpenForWriting when it can be read but not opened for writing for
-// another reason, and nothing when `file` is open.
+// permissions deny writing, and takes its lock for the whole patch, so that two
+// patches of one ROM never mix. Gives kRomMissing when it cannot be opened at
+// all, kCannotOpenForWriting when it can be read but not opened for writing for
+// another reason, kInUse when another patch keeps the lock past kRomLockPatience,
+// and nothing when `file` is open and locked until it is closed.
 std::optional<PatchResult> OpenRom(platform::FileSystem& files, FailureTrap& trap,
                                    std::string_view name, std::unique_ptr<platform::File>& file);
 

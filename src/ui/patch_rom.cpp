@@ -51,6 +51,8 @@ constexpr PatchMessage kPatchMessages[] = {
      "No shades for it  (Press any key)", kFailureStatus, kFailureBlanks},
     {PatchResult::kNoRoom, kFailureHeading, "No room for shades  (Press any key)", kFailureStatus,
      kFailureBlanks},
+    {PatchResult::kInUse, kFailureHeading, "Rom is in use  (Press any key)", kFailureStatus,
+     kFailureBlanks},
 };
 
 // The heading of a ROM without room for the hook: the bytes needed and free.

@@ -63,6 +63,22 @@ TEST_F(PatchFlowTest, AFailedWriteIsReportedNotTakenForSuccess) {
   EXPECT_EQ(run.Row(19).substr(0, 37), "Rom can't be written  (Press any key)");
 }
 
+// A ROM that another patch holds is an error like the others: the heading, the
+// reason and a key; nothing is written, and the status line comes back.
+TEST_F(PatchFlowTest, ARomThatAnotherPatchHoldsIsInUse) {
+  const auto original = files_.Bytes("puzzle.gb");
+  files_.Entry("puzzle.gb").locked_elsewhere = true;
+  ProgramRun run(files_, PatchScript("puzzle"));
+  EXPECT_EQ(run.Row(17), "Error:                                  ");
+  EXPECT_EQ(run.Row(19), "Rom is in use  (Press any key)          ");
+  EXPECT_EQ(run.RowColors(17)[0], 4);
+  EXPECT_EQ(files_.Bytes("puzzle.gb"), original);
+  EXPECT_EQ(files_.open_files, 0);
+  ProgramRun after_key(files_, PatchScript("puzzle") + "type x\n");
+  EXPECT_EQ(after_key.Row(17), "Click a color to edit it                ");
+  EXPECT_EQ(after_key.Row(19), std::string(40, ' '));
+}
+
 TEST_F(PatchFlowTest, TheUnchangedStartNameCannotBeOpened) {
   ProgramRun run(files_, "type P\nkey Enter\n");
   EXPECT_EQ(run.Row(17).substr(0, 38), "Error:" + std::string(32, ' '));

@@ -71,6 +71,9 @@ class KillingFile final : public platform::File {
     kill_switch_.Count();
     return file_->Flush();
   }
+  bool LockExclusive(std::chrono::milliseconds patience) override {
+    return file_->LockExclusive(patience);
+  }
 
  private:
   std::unique_ptr<platform::File> file_;

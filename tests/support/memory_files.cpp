@@ -44,6 +44,9 @@ class MemoryHandle final : public platform::File {
     return true;
   }
   bool Flush() override { return true; }
+  bool LockExclusive(std::chrono::milliseconds /*patience*/) override {
+    return !file_.locked_elsewhere;
+  }
 
  private:
   bool Faulty() {

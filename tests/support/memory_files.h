@@ -20,6 +20,8 @@ struct MemoryFile {
   bool readable = true;
   bool writable = true;
   bool directory = false;
+  // Another program holds its lock: LockExclusive fails.
+  bool locked_elsewhere = false;
 };
 
 class MemoryFileSystem final : public platform::FileSystem {

@@ -142,6 +142,8 @@ std::string ResultText(PatchResult result, std::span<const std::uint8_t> rom) {
              "whole: it begins with a relative jump or no instruction; nothing written";
     case PatchResult::kNoRoom:
       return NoRoomText(rom);
+    case PatchResult::kInUse:
+      return "in use by another patch; nothing written";
   }
   return "";
 }
