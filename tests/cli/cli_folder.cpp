@@ -92,7 +92,8 @@ FolderContents CliFolder::Contents() const {
   FolderContents contents;
   for (const auto& entry : fs::recursive_directory_iterator(path())) {
     const fs::path relative = entry.path().lexically_relative(path());
-    if (entry.is_regular_file() && !IsRunOutput(relative)) {
+    // A link is no file of its own: its target is listed where it lies.
+    if (!entry.is_symlink() && entry.is_regular_file() && !IsRunOutput(relative)) {
       contents[relative.string()] = ReadFileBytes(entry.path());
     }
   }

@@ -15,7 +15,8 @@
 
 namespace chromaforger::test_support {
 
-// Every regular file under a folder, by its path relative to the folder.
+// Every regular file under a folder, by its path relative to the folder; links
+// are not followed.
 using FolderContents = std::map<std::string, Bytes>;
 
 // The program's own usage lines, as every usage error ends.

@@ -183,7 +183,7 @@ std::optional<Failure> PatchFile(const std::string& rom, const PatchContent& con
 
 std::optional<Failure> WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes) {
   const auto error = output == kStandardStream ? WriteStream(STDOUT_FILENO, bytes, kStandardOutput)
-                                               : ReplaceFile(output, bytes);
+                                               : WriteToPath(output, bytes);
   if (error) return Fail(kRomFailed, *error);
   return std::nullopt;
 }
