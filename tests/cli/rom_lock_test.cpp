@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 
 #include <fstream>
+#include <memory>
 
 #include "cli/cli_folder.h"
 #include "support/rom_fixtures.h"
@@ -36,12 +37,17 @@ std::vector<FirstPatch> FirstPatches() {
   };
 }
 
-// The folder with the editor's script for the first patch and a ROM with the
-// sunset palettes for it to start from.
-void PrepareFirst(const CliFolder& folder) {
+// Starts the first patch in `folder`, with the editor's script and a ROM with
+// the sunset palettes for it to start from, and holds it right before its first write.
+std::unique_ptr<TracedProgram> HoldFirst(const FirstPatch& first, const CliFolder& folder) {
   WriteFileBytes(folder.Path("sunset-patched.gb"),
                  Patched(GameRom(0x0300), LoaderBytes(), SunsetPalettes()));
   std::ofstream(folder.Path("script.txt")) << PatchScript("game", kEraseAll);
+  auto running = std::make_unique<TracedProgram>(first.program, folder.path(), first.arguments);
+  if (!running->RunToCall({SYS_pwrite64})) {
+    ADD_FAILURE() << first.label << " ended before its first write: " << running->errors();
+  }
+  return running;
 }
 
 // The editor's P on game.gb as the second patch, its screen in screen.txt.
@@ -55,9 +61,7 @@ TEST(RomLockTest, ASecondPatchWhileTheFirstWritesSaysTheRomIsInUseAndChangesNoth
   for (const FirstPatch& first : FirstPatches()) {
     SCOPED_TRACE(first.label);
     const CliFolder folder;
-    PrepareFirst(folder);
-    TracedProgram running(first.program, folder.path(), first.arguments);
-    ASSERT_TRUE(running.RunToCall({SYS_pwrite64})) << running.errors();
+    const auto running = HoldFirst(first, folder);
 
     const DriverResult patch = folder.Run({"game.gb"});
     EXPECT_EQ(patch.exit_code, 1);
@@ -70,7 +74,7 @@ TEST(RomLockTest, ASecondPatchWhileTheFirstWritesSaysTheRomIsInUseAndChangesNoth
     EXPECT_EQ(ReadFileBytes(folder.Path("game.gb")), GameRom());
 
     // The first goes on and applies whole.
-    EXPECT_EQ(running.Finish(), 0) << running.errors();
+    EXPECT_EQ(running->Finish(), 0) << running->errors();
     EXPECT_EQ(ReadFileBytes(folder.Path("game.gb")),
               Patched(GameRom(), LoaderBytes(), SunsetPalettes()));
   }
@@ -82,14 +86,12 @@ TEST(RomLockTest, ASecondPatchWaitsForTheFirstToEnd) {
   for (const FirstPatch& first : FirstPatches()) {
     SCOPED_TRACE(first.label);
     const CliFolder folder;
-    PrepareFirst(folder);
-    TracedProgram running(first.program, folder.path(), first.arguments);
-    ASSERT_TRUE(running.RunToCall({SYS_pwrite64})) << running.errors();
+    const auto running = HoldFirst(first, folder);
     TracedProgram second(CHROMAFORGER_PATCH_PROGRAM, folder.path(), {"game.gb"});
     // The second try of the lock: the first found it taken.
     ASSERT_TRUE(second.RunToCall({SYS_flock}));
     ASSERT_TRUE(second.RunToCall({SYS_flock}));
-    EXPECT_EQ(running.Finish(), 0) << running.errors();
+    EXPECT_EQ(running->Finish(), 0) << running->errors();
     EXPECT_EQ(second.Finish(), 0) << second.errors();
     EXPECT_EQ(ReadFileBytes(folder.Path("game.gb")),
               Patched(GameRom(), LoaderBytes(), DefaultPaletteTable()));
