@@ -8,13 +8,15 @@
 #include <string_view>
 #include <variant>
 
+#include "palette/palette_formats.h"
+
 namespace chromaforger {
 
 inline constexpr std::string_view kPatchProgram = "chromaforger-patch";
 inline constexpr std::string_view kPatchSynopsis =
     "chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] [--shades] "
     "ROM\n"
-    "       chromaforger-patch --dump ROM";
+    "       chromaforger-patch --dump [--format own|gpl|jasc|hex|act|bin] ROM";
 
 // A ROM or output named "-" is standard input or standard output.
 inline constexpr std::string_view kStandardStream = "-";
@@ -27,6 +29,7 @@ struct PatchOptions {
   bool force = false;                       // patch over game data at 0x7F00-0x7FCB
   bool shades = false;                      // add the hook that follows the game's shades
   bool dump = false;                        // print ROM's palettes and write nothing
+  PaletteFormat dump_format = PaletteFormat::kOwn;  // --format: the form --dump prints
   std::string rom;
 };
 
