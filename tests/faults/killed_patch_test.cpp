@@ -84,6 +84,9 @@ class KillingFileSystem final : public platform::FileSystem {
   std::unique_ptr<platform::File> OpenForUpdate(std::string_view name) override {
     return Wrap(host_.OpenForUpdate(name));
   }
+  bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) override {
+    return host_.ReplaceWhole(name, bytes);
+  }
 
  private:
   std::unique_ptr<platform::File> Wrap(std::unique_ptr<platform::File> file) {
