@@ -90,6 +90,21 @@ bool IsControlKey(const std::string& key, char letter) {
   return key == platform::ControlKeyText(letter);
 }
 
+// Ctrl+C and Ctrl+V act on the palette whose row of cells was under the pointer
+// when the key came: at the last reading, as the pass acts on its key first.
+void RunPaletteCopy(Program& program, bool copy) {
+  const MouseRegisters& mouse = program.mouse_registers;
+  const auto cell = CellUnderPointer(mouse.horizontal, mouse.vertical);
+  if (!cell) return;
+  if (copy) {
+    program.copied_palette = program.palette_table.GetPalette(cell->SelectedPalette);
+  } else if (program.copied_palette) {
+    PaletteTable pasted = program.palette_table;
+    pasted.SetPalette(cell->SelectedPalette, *program.copied_palette);
+    ChangeTable(program, pasted);
+  }
+}
+
 void RunKeyCommand(Program& program) {
   const std::string& key = program.last_key;
   if (key == "P") {
@@ -105,22 +120,8 @@ void RunKeyCommand(Program& program) {
     if (program.history.Undo(program.palette_table)) ShowTable(program);
   } else if (IsControlKey(key, 'y')) {
     if (program.history.Redo(program.palette_table)) ShowTable(program);
-  }
-}
-
-// Ctrl+C and Ctrl+V act on the palette whose row of cells is under the pointer.
-void RunPaletteCopy(Program& program) {
-  const bool copy = IsControlKey(program.last_key, 'c');
-  if (!copy && !IsControlKey(program.last_key, 'v')) return;
-  const MouseRegisters& mouse = program.mouse_registers;
-  const auto cell = CellUnderPointer(mouse.horizontal, mouse.vertical);
-  if (!cell) return;
-  if (copy) {
-    program.copied_palette = program.palette_table.GetPalette(cell->SelectedPalette);
-  } else if (program.copied_palette) {
-    PaletteTable pasted = program.palette_table;
-    pasted.SetPalette(cell->SelectedPalette, *program.copied_palette);
-    ChangeTable(program, pasted);
+  } else if (IsControlKey(key, 'c') || IsControlKey(key, 'v')) {
+    RunPaletteCopy(program, IsControlKey(key, 'c'));
   }
 }
 
@@ -135,7 +136,6 @@ void RunPass(Program& program) {
   ReadLastKey(program);
   RunKeyCommand(program);
   CallMouse(program, platform::kReadPointer, 0);
-  RunPaletteCopy(program);
   const MouseRegisters& mouse = program.mouse_registers;
   if (!SelectUnderPointer(mouse.horizontal, mouse.vertical, program.selection)) return;
   ShowReadout(program.platform, program.selection, program.palette_table);
