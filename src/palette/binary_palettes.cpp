@@ -62,8 +62,8 @@ PaletteFileReading ReadBinaryPalette(std::span<const std::uint8_t> bytes,
   if (IsBinaryPaletteSize(bytes.size())) return ReadAdobePalette(bytes, file_name);
   ColorListReading reading(file_name);
   reading.Fail(0, std::to_string(bytes.size()) +
-                      " bytes, not a binary palette: colour words are 8 to 128 bytes (2 a "
-                      "colour), an Adobe colour table 768 or 772 bytes");
+                      " bytes: neither colour words (8-128 bytes) nor an Adobe colour table "
+                      "(768 or 772)");
   return reading.Result();
 }
 

@@ -297,6 +297,11 @@ bool HostPathFileSystem::ReplaceWhole(std::string_view name,
   return ReplaceFileWhole(fs::path(name), bytes);
 }
 
+bool HostPathFileSystem::HasEntry(std::string_view name) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(fs::path(name), error));
+}
+
 std::unique_ptr<File> HostPathFileSystem::OpenForInput(std::string_view name) {
   return AdoptRegular(OpenFd(fs::path(name), O_RDONLY), false);
 }

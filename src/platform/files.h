@@ -42,6 +42,8 @@ class FileSystem {
   // file holds what it held or all of `bytes`, never a part, and nothing else is
   // left behind. False when it cannot.
   virtual bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
+  // Whether anything is there under the name, also what cannot be read or opened.
+  virtual bool HasEntry(std::string_view name) = 0;
 };
 
 // Finds the host path for a name typed as on a PC: `\` and `/` separate the
@@ -68,6 +70,7 @@ class HostFileSystem final : public FileSystem {
   std::unique_ptr<File> OpenForUpdate(std::string_view name) override;
   // A new file's folder is found as a typed name is; its last part is kept as typed.
   bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  bool HasEntry(std::string_view name) override { return ResolvePcName(name).has_value(); }
 };
 
 // The same files, each name a host path used as it is given: for paths named on
@@ -77,6 +80,7 @@ class HostPathFileSystem final : public FileSystem {
   std::unique_ptr<File> OpenForInput(std::string_view name) override;
   std::unique_ptr<File> OpenForUpdate(std::string_view name) override;
   bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  bool HasEntry(std::string_view name) override;
 };
 
 // The link beside the build tree's programs to the build's run folder.

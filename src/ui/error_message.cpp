@@ -9,8 +9,8 @@ constexpr std::string_view kHeading = "Error:                                  "
 constexpr std::string_view kStatus = "Click a color to edit it                ";
 constexpr std::string_view kPressAnyKey = "  (Press any key)";
 constexpr std::string_view kCut = "...";
-// The rows from the prompt row to the help line.
-constexpr std::size_t kDetailCells = (kHelpRow - kPromptRow) * platform::kTextColumns;
+// The rows the ROM name field reaches, 19 to 21: the row above the help line stays blank.
+constexpr std::size_t kDetailCells = 3 * platform::kTextColumns;
 
 std::string DetailLine(std::string_view detail) {
   const std::size_t room = kDetailCells - kPressAnyKey.size();

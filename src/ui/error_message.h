@@ -13,7 +13,8 @@ namespace chromaforger {
 std::string WaitForKey(platform::Platform& platform);
 
 // "Error:" on the status row and `detail` from the prompt row on, running over
-// the rows below it up to the help line (a longer detail is cut); after a key the
+// the two rows below it as the ROM name field does (a longer detail is cut with
+// "..."); after a key the
 // status line is back and the rows it used are blank.
 void ShowErrorUntilKey(platform::Platform& platform, std::string_view detail);
 

@@ -52,9 +52,10 @@ PaletteFileReading PalettesOf(const Bytes& bytes, const std::string& name) {
   return ReadPalettes(bytes, name);
 }
 
-// Whether writing `name` would lose a file that holds something else than palettes.
+// Whether writing `name` would lose what is there: anything but a palette file
+// that can be read.
 bool HoldsOtherThanPalettes(platform::FileSystem& files, const std::string& name) {
-  if (!files.OpenForInput(name)) return false;
+  if (!files.HasEntry(name)) return false;
   const auto bytes = ReadWholeFile(files, name);
   return !std::holds_alternative<Bytes>(bytes) ||
          !std::holds_alternative<PaletteTable>(ReadPalettes(std::get<Bytes>(bytes), name));

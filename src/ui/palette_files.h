@@ -21,7 +21,8 @@ inline constexpr const char* kSavePrompt = "Save palettes: ";
 std::optional<PaletteTable> LoadPalettes(platform::Platform& platform, std::string& file_name);
 
 // Asks for a file name as LoadPalettes does and writes `table` to it whole or
-// not at all. A file that is there is replaced only when it holds palettes.
+// not at all. What is there under the name is replaced only when it is a file of
+// palettes.
 void SavePalettes(platform::Platform& platform, std::string& file_name, const PaletteTable& table);
 
 }  // namespace chromaforger

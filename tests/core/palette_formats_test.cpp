@@ -168,8 +168,7 @@ TEST(PaletteFormatsTest, EachMalformedFileIsRefusedWithWhereAndWhatWasWrong) {
   const std::string hex = " is not a colour: RRGGBB or #RRGGBB";
   const std::string too_many = "a colour more than 64, the 16 palettes' 4 colours each";
   const std::string sizes =
-      " bytes, not a binary palette: colour words are 8 to 128 bytes (2 a colour), an Adobe "
-      "colour table 768 or 772 bytes";
+      " bytes: neither colour words (8-128 bytes) nor an Adobe colour table (768 or 772)";
   std::vector<std::uint8_t> act_over(772, 0);
   act_over[768] = 0x01;
   act_over[769] = 0x01;

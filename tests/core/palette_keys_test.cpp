@@ -31,10 +31,10 @@ std::string NameScript(char key, const std::string& name) {
   return script + "type " + name + "\nkey Enter\n";
 }
 
-// Rows 19 to 22, where an error's detail runs.
+// Rows 19 to 21, where an error's detail runs.
 std::string Detail(const ProgramRun& run) {
   std::string detail;
-  for (int row = 19; row <= 22; ++row) detail += run.Row(row);
+  for (int row = 19; row <= 21; ++row) detail += run.Row(row);
   return detail;
 }
 
@@ -112,6 +112,7 @@ TEST_F(PaletteKeysTest, TheNameIsTypedWithItsOwnPromptAndKeptForTheNextTime) {
 TEST_F(PaletteKeysTest, AFileThatCannotBeUsedShowsItsErrorAndChangesNothing) {
   files_.Add("game.gb", test_support::MakeRom(0x8000, 0x0150));
   files_.Add("tiny.bin", {1, 2, 3});
+  files_.Add("long.hex", BytesOf(std::string(100, '0') + "\n"));
   struct Case {
     std::string name;
     std::string detail;
@@ -121,12 +122,15 @@ TEST_F(PaletteKeysTest, AFileThatCannotBeUsedShowsItsErrorAndChangesNothing) {
        "bad.gpl:3: \"0 0 256 Too blue\" is not a colour: red, green and blue 0 to 255, then a "
        "name  (Press any key)"},
       {"none.pal", "File doesn't exist  (Press any key)"},
+      // Cut to the three rows the ROM name field reaches.
+      {"long.hex",
+       "long.hex:1: \"" + std::string(87, '0') + "...  (Press any key)"},
       {"tiny.bin",
-       "tiny.bin: 3 bytes, not a binary palette: colour words are 8 to 128 bytes (2 a colour), "
-       "an Adobe colour table 768 or 772 bytes  (Press any key)"},
+       "tiny.bin: 3 bytes: neither colour words (8-128 bytes) nor an Adobe colour table (768 or "
+       "772)  (Press any key)"},
       {"game.gb",
-       "game.gb: 32768 bytes, not a binary palette: colour words are 8 to 128 bytes (2 a "
-       "colour), an Adobe colour table 768 or 772 bytes  (Press any key)"},
+       "game.gb: 32768 bytes: neither colour words (8-128 bytes) nor an Adobe colour table (768 "
+       "or 772)  (Press any key)"},
   };
   const ProgramRun plain = Run("");
   for (const Case& c : cases) {
@@ -199,6 +203,9 @@ TEST_F(PaletteKeysTest, ASaveThatCannotBeWrittenLeavesEveryFileAsItWas) {
        "File can't be written  (Press any key)"},
       {"a ROM", "game.gb", [](MemoryFileSystem&) {},
        "File isn't palettes: kept as it is  (Press any key)"},
+      {"palettes that cannot be read", "greens.gpl",
+       [](MemoryFileSystem& f) { f.Entry("greens.gpl").readable = false; },
+       "File isn't palettes: kept as it is  (Press any key)"},
   };
   for (const Case& c : cases) {
     c.fault(files_);
@@ -209,6 +216,7 @@ TEST_F(PaletteKeysTest, ASaveThatCannotBeWrittenLeavesEveryFileAsItWas) {
     EXPECT_EQ(files_.Bytes("greens.gpl"), greens) << c.what;
     files_.size_limit.reset();
     files_.failing_write.reset();
+    files_.Entry("greens.gpl").readable = true;
     files_.writes = 0;
   }
 }

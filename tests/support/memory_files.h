@@ -35,6 +35,7 @@ class MemoryFileSystem final : public platform::FileSystem {
   // Counts as one write, with its faults; on a fault or past the size limit the
   // file is left as it was.
   bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  bool HasEntry(std::string_view name) override { return Exists(name); }
   // The names of the files there, in upper case.
   std::vector<std::string> Names() const;
 
