@@ -169,7 +169,9 @@ mode_t ModeFor(const fs::path& path) {
   if (::stat(path.c_str(), &status) == 0) return status.st_mode & 07777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return 0666 & ~mask;
+  // Its owner may always read and write it: the browser's file system has no umask
+  // of its own to give.
+  return (0666 & ~mask) | S_IRUSR | S_IWUSR;
 }
 
 // The temporary file in the folder of `path`, removed unless it was renamed.
