@@ -18,8 +18,8 @@ void ReadColorLine(int number, std::string_view line, ColorListReading& reading)
                          ? std::nullopt
                          : ColorOfComponents(std::span(words).first(kComponents));
   if (!color) {
-    return reading.Fail(number, Quoted(line) +
-                                    " is not a colour: red, green and blue 0 to 255, then a name");
+    return reading.Fail(
+        number, Quoted(line) + " is not a colour: red, green and blue 0 to 255, then a name");
   }
   reading.Add(number, *color);
 }

@@ -55,8 +55,7 @@ class JascReading {
   void Color(int number, std::string_view line) {
     const auto color = ColorOfComponents(BlankSeparated(line));
     if (!color) {
-      return colors_.Fail(number,
-                          Quoted(line) + " is not a colour: red, green and blue 0 to 255");
+      return colors_.Fail(number, Quoted(line) + " is not a colour: red, green and blue 0 to 255");
     }
     colors_.Add(number, *color);
   }
@@ -70,7 +69,8 @@ class JascReading {
 
 PaletteFileReading ReadJascPalette(std::string_view text, std::string_view file_name) {
   JascReading reading(file_name);
-  ForEachLine(text, [&](int number, std::string_view line) { reading.Line(number, Trimmed(line)); });
+  ForEachLine(text,
+              [&](int number, std::string_view line) { reading.Line(number, Trimmed(line)); });
   return reading.Result();
 }
 

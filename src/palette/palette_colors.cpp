@@ -27,8 +27,7 @@ ColorValues ColorOfRgb8(const Rgb8& rgb) {
 }
 
 Rgb8 Rgb8OfColor(const ColorValues& color) {
-  return {ComponentOfLevel(color.red), ComponentOfLevel(color.green),
-          ComponentOfLevel(color.blue)};
+  return {ComponentOfLevel(color.red), ComponentOfLevel(color.green), ComponentOfLevel(color.blue)};
 }
 
 std::vector<ColorValues> TableColors(const PaletteTable& table) {

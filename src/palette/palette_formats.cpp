@@ -41,8 +41,8 @@ std::size_t SequenceLength(unsigned char lead) {
 }
 
 bool IsTextControl(unsigned char c) {
-  return (c < 0x20 && std::string_view("\t\n\r\v\f").find(static_cast<char>(c)) ==
-                          std::string_view::npos) ||
+  return (c < 0x20 &&
+          std::string_view("\t\n\r\v\f").find(static_cast<char>(c)) == std::string_view::npos) ||
          c == 0x7F;
 }
 

@@ -223,7 +223,8 @@ std::optional<fs::path> ResolvePcNameForWriting(std::string_view name) {
     return std::nullopt;
   }
   if (last == std::string_view::npos) return fs::path(file);
-  const auto folder = last == 0 ? std::optional(fs::path("/")) : ResolvePcName(name.substr(0, last));
+  const auto folder =
+      last == 0 ? std::optional(fs::path("/")) : ResolvePcName(name.substr(0, last));
   if (!folder) return std::nullopt;
   return *folder / file;
 }
@@ -294,8 +295,7 @@ bool HostFileSystem::ReplaceWhole(std::string_view name, std::span<const std::ui
   return path && ReplaceFileWhole(*path, bytes);
 }
 
-bool HostPathFileSystem::ReplaceWhole(std::string_view name,
-                                      std::span<const std::uint8_t> bytes) {
+bool HostPathFileSystem::ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
   return ReplaceFileWhole(fs::path(name), bytes);
 }
 

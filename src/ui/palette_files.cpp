@@ -79,8 +79,7 @@ std::optional<PaletteTable> LoadPalettes(platform::Platform& platform, std::stri
   return std::get<PaletteTable>(palettes);
 }
 
-void SavePalettes(platform::Platform& platform, std::string& file_name,
-                  const PaletteTable& table) {
+void SavePalettes(platform::Platform& platform, std::string& file_name, const PaletteTable& table) {
   const std::string name = AskFileName(platform, kSavePrompt, file_name);
   if (name.empty()) return;
   if (HoldsOtherThanPalettes(platform.files(), name)) {

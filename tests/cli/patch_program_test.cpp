@@ -89,9 +89,7 @@ TEST(PatchProgramTest, PatchesInPlaceOrToAnotherFileFromEachPaletteSource) {
 }
 
 TEST(PatchProgramTest, TakesPalettesInEveryFormAndDumpsThemInTheFormAsked) {
-  const auto in_form = [](PaletteFormat format) {
-    return WritePalettes(SunsetPalettes(), format);
-  };
+  const auto in_form = [](PaletteFormat format) { return WritePalettes(SunsetPalettes(), format); };
   const auto dumped = [](PaletteFormat format) {
     return AsText(WritePalettes(FolderColours(), format));
   };

@@ -20,8 +20,7 @@ using test_support::ProgramRun;
 // The pointer over a cell of palette `palette` (0-7 BG, 8-15 SPR), colour 1.
 std::string PointAt(int palette) {
   const int left = (palette < 8 ? 0 : 44) + 15;
-  return "point " + std::to_string(2 * left) + " " + std::to_string(10 * (palette % 8) + 5) +
-         "\n";
+  return "point " + std::to_string(2 * left) + " " + std::to_string(10 * (palette % 8) + 5) + "\n";
 }
 
 // L or S, the field emptied of what it held, a name typed and Enter.
@@ -105,8 +104,7 @@ TEST_F(PaletteKeysTest, TheNameIsTypedWithItsOwnPromptAndKeptForTheNextTime) {
   EXPECT_EQ(Run(NameScript('l', "greens.gpl") + "type s\n").Row(19).substr(0, 26),
             "Save palettes: greens.gpl_");
   // No .GB is added and the case is kept: the ROM name field's text stays its own.
-  EXPECT_EQ(Run(NameScript('l', "greens.gpl") + "type p\n").Row(19).substr(0, 13),
-            "GB Rom: *.GB_");
+  EXPECT_EQ(Run(NameScript('l', "greens.gpl") + "type p\n").Row(19).substr(0, 13), "GB Rom: *.GB_");
 }
 
 TEST_F(PaletteKeysTest, AFileThatCannotBeUsedShowsItsErrorAndChangesNothing) {
@@ -123,8 +121,7 @@ TEST_F(PaletteKeysTest, AFileThatCannotBeUsedShowsItsErrorAndChangesNothing) {
        "name  (Press any key)"},
       {"none.pal", "File doesn't exist  (Press any key)"},
       // Cut to the three rows the ROM name field reaches.
-      {"long.hex",
-       "long.hex:1: \"" + std::string(87, '0') + "...  (Press any key)"},
+      {"long.hex", "long.hex:1: \"" + std::string(87, '0') + "...  (Press any key)"},
       {"tiny.bin",
        "tiny.bin: 3 bytes: neither colour words (8-128 bytes) nor an Adobe colour table (768 or "
        "772)  (Press any key)"},
@@ -169,8 +166,8 @@ TEST_F(PaletteKeysTest, SaveWritesTheFormTheExtensionNames) {
   const std::string edit = EditColorScript(9, 2, 31, 8, 0);
   const PaletteTable edited = With(DefaultPaletteTable(), 9, 2, {31, 8, 0});
   const std::pair<std::string, PaletteFormat> cases[] = {
-      {"out.gpl", PaletteFormat::kGimp}, {"OUT.PAL", PaletteFormat::kJasc},
-      {"out.hex", PaletteFormat::kHex},  {"out.act", PaletteFormat::kAdobe},
+      {"out.gpl", PaletteFormat::kGimp},       {"OUT.PAL", PaletteFormat::kJasc},
+      {"out.hex", PaletteFormat::kHex},        {"out.act", PaletteFormat::kAdobe},
       {"out.bin", PaletteFormat::kColorWords}, {"palettes", PaletteFormat::kOwn},
   };
   const ProgramRun plain = Run(edit);

@@ -289,8 +289,9 @@ TEST_F(DesktopWindowTest, LoadsCopiesPastesUndoesAndSavesPalettesWithItsKeys) {
   EXPECT_EQ(WaitForPicture(pasted), 0) << "the paste done again";
 
   Type("s");
-  Keys("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
-       "BackSpace BackSpace");
+  Keys(
+      "BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+      "BackSpace BackSpace");
   Type("out.hex");
   Keys("Return");
   script += "type s\n";

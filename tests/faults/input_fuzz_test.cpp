@@ -145,10 +145,10 @@ class ScriptWriter {
   void MainLoopKey() { Key(true); }
 
   void Key(bool in_main_loop) {
-    static constexpr const char* kNamed[] = {"Tab",  "Backspace", "Up",   "Down", "Left", "Right",
-                                             "Home", "End",       "PgUp", "PgDn", "Ins",  "Del",
-                                             "F1",   "F5",        "F10",  "F11",  "F12",
-                                             "Ctrl+Z", "Ctrl+Y",  "Ctrl+C", "Ctrl+V"};
+    static constexpr const char* kNamed[] = {
+        "Tab", "Backspace", "Up",   "Down",   "Left",   "Right",  "Home",
+        "End", "PgUp",      "PgDn", "Ins",    "Del",    "F1",     "F5",
+        "F10", "F11",       "F12",  "Ctrl+Z", "Ctrl+Y", "Ctrl+C", "Ctrl+V"};
     const int kind = Uniform(0, 9);
     if (kind < 3) {
       Line(std::string("key ") + kNamed[Uniform(0, std::size(kNamed) - 1)]);

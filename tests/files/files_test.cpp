@@ -243,8 +243,8 @@ TEST_F(FilesTest, ReplaceWholeWritesNewFilesInFoldersTypedAsOnAPc) {
   EXPECT_TRUE(files_.ReplaceWhole("top.hex", BytesOf("top")));
   EXPECT_EQ(Contents("Sub/Keep.pal"), "new");
   EXPECT_EQ(Contents("Sub/New.gpl"), "made");
-  EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"Sub", "Sub/Keep.pal",
-                                                            "Sub/New.gpl", "top.hex"}));
+  EXPECT_EQ(Listing(dir_.path()),
+            (std::vector<std::string>{"Sub", "Sub/Keep.pal", "Sub/New.gpl", "top.hex"}));
   // No folder to put it in, no name, or a wildcard.
   for (const char* name : {"none/a.pal", "", "sub/", "a*.pal", "..", "sub"}) {
     EXPECT_FALSE(files_.ReplaceWhole(name, BytesOf("x"))) << name;

@@ -60,8 +60,7 @@ TEST_F(InstallTest, ThePaletteFilesToStartFromEachPatchAGame) {
   RunInstalled("chromaforger-patch",
                {"-p", (folder / "dmg_greys.gpl").string(), "-o", "out.gb", demo});
   const DriverResult dump = RunInstalled("chromaforger-patch", {"--dump", "out.gb"});
-  EXPECT_NE(dump.output.find("\nBG0  $7FFF $56B5 $294A $0000\n"), std::string::npos)
-      << dump.output;
+  EXPECT_NE(dump.output.find("\nBG0  $7FFF $56B5 $294A $0000\n"), std::string::npos) << dump.output;
 }
 
 TEST_F(InstallTest, PutsEachFileInItsPlace) {

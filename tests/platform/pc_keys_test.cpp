@@ -38,10 +38,10 @@ TEST(PcKeysTest, GivesTheBiosCodes) {
 
 TEST(PcKeysTest, ScriptsNameTheTableKeysAndCtrlLetters) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"Ctrl+Z", "\x1a"}, {"ctrl+y", "\x19"}, {"CTRL+C", "\x03"}, {"Ctrl+v", "\x16"},
-      {"Enter", "\r"},    {"F1", ExtendedKey(0x3B)}, {"Ctrl+", std::nullopt},
-      {"Ctrl+1", std::nullopt}, {"Ctrl+ZZ", std::nullopt}, {"Alt+Z", std::nullopt},
-      {"Z", std::nullopt}};
+      {"Ctrl+Z", "\x1a"},      {"ctrl+y", "\x19"},       {"CTRL+C", "\x03"},
+      {"Ctrl+v", "\x16"},      {"Enter", "\r"},          {"F1", ExtendedKey(0x3B)},
+      {"Ctrl+", std::nullopt}, {"Ctrl+1", std::nullopt}, {"Ctrl+ZZ", std::nullopt},
+      {"Alt+Z", std::nullopt}, {"Z", std::nullopt}};
   for (const auto& [name, text] : cases) EXPECT_EQ(KeyTextByName(name), text) << name;
 }
 

@@ -62,7 +62,8 @@ std::optional<UsageError> ReadFormat(std::span<const std::string> arguments, std
   }
   if (format_given) return UsageError{"--format is given twice"};
   const auto format = PaletteFormatByWord(word);
-  if (!format) return UsageError{"unknown palette form " + word + ": own, gpl, jasc, hex, act or bin"};
+  if (!format)
+    return UsageError{"unknown palette form " + word + ": own, gpl, jasc, hex, act or bin"};
   options.dump_format = *format;
   format_given = true;
   return std::nullopt;
