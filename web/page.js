@@ -33,6 +33,16 @@
   // The files Open offers: Game Boy and Game Boy Color ROMs.
   const kRomName = /\.(gb|gbc|cgb|sgb)$/i;
   const kRomParameter = "rom";
+  // The forms a file's palettes download in: the converter's word, the extension.
+  const kPaletteForms = [
+    ["gpl", ".gpl", "GIMP (.gpl)"],
+    ["jasc", ".pal", "JASC (.pal)"],
+    ["hex", ".hex", "hex list (.hex)"],
+    ["act", ".act", "Adobe (.act)"],
+    ["bin", ".bin", "colour words (.bin)"],
+    ["own", ".txt", "Chromaforger's own (.txt)"],
+  ];
+  const kLoaderCode = "opcode.dat";
 
   const consoleText = document.getElementById("console");
   const fileList = document.getElementById("files");
@@ -144,11 +154,62 @@
     if (kRomName.test(name)) {
       item.append(button("open", "Open", `Open ${name} in the editor`, () => openRom(name)));
     }
-    item.append(
-      button("download", "Download", `Download ${name}`, () => download(name)),
-      button("delete", "Delete", `Delete ${name}`, () => remove(name)),
-    );
+    item.append(button("download", "Download", `Download ${name}`, () => download(name)));
+    if (name !== kLoaderCode) item.append(paletteChoice(name));
+    item.append(button("delete", "Delete", `Delete ${name}`, () => remove(name)));
     return item;
+  }
+
+  // A choice of the forms in which the palettes that `name` holds download.
+  function paletteChoice(name) {
+    const choice = document.createElement("select");
+    choice.className = "palettes";
+    choice.setAttribute("aria-label", `Download the palettes of ${name} as`);
+    const prompt = new Option("Palettes as…", "");
+    choice.append(prompt, ...kPaletteForms.map(([word, , label]) => new Option(label, word)));
+    choice.addEventListener("change", () => {
+      const word = choice.value;
+      choice.value = "";
+      if (word) downloadPalettes(name, word);
+    });
+    return choice;
+  }
+
+  // The palette converter's module, fetched the first time a download needs it.
+  let converterScript = null;
+  function loadConverter() {
+    converterScript =
+      converterScript ||
+      new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = "palette_converter.js";
+        script.onload = resolve;
+        script.onerror = () => reject(new Error("palette_converter.js could not be loaded"));
+        document.head.append(script);
+      });
+    return converterScript;
+  }
+
+  // The palettes of `name` (a palette file or a ROM patched before) downloaded in
+  // the form `word`, named after the file; what is wrong with it goes to the notice.
+  async function downloadPalettes(name, word) {
+    if (!run.folderReady) return;
+    const bytes = run.module.FS.readFile(pathOf(name));
+    const extension = kPaletteForms.find(([form]) => form === word)[1];
+    const output = `${name.replace(/\.[^.]*$/, "")}${extension}`;
+    const messages = [];
+    try {
+      await loadConverter();
+      const converter = await createPaletteConverter({ printErr: (line) => messages.push(line) });
+      // Under its own name, which the converter's messages then give.
+      converter.FS.writeFile(name, bytes);
+      const code = converter.callMain([name, "converted", word]);
+      if (code !== 0) throw new Error(messages.join(" "));
+      save(output, converter.FS.readFile("converted"));
+      say("");
+    } catch (error) {
+      say(`The palettes of ${name} cannot be downloaded: ${error.message}`);
+    }
   }
 
   function listFiles() {
@@ -161,7 +222,11 @@
 
   function download(name) {
     if (!run.folderReady) return;
-    const bytes = run.module.FS.readFile(pathOf(name));
+    save(name, run.module.FS.readFile(pathOf(name)));
+  }
+
+  // Hands `bytes` to the browser as a download named `name`.
+  function save(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
     const link = document.createElement("a");
     link.href = url;

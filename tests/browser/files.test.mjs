@@ -2,12 +2,19 @@
 // uploads and dropped files, downloads, deletes, Open, and what IndexedDB keeps
 // across a reload.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { promisify } from "node:util";
 
-import { runDriver } from "./support/driver.mjs";
+import { kHostBuild, runDriver } from "./support/driver.mjs";
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
 import { editColor, patch, patternRom } from "./support/scripts.mjs";
 import { bundledFiles } from "./support/site.mjs";
+
+const kPatch = join(kHostBuild, "bin", "chromaforger-patch");
 
 let session;
 before(async () => {
@@ -182,9 +189,9 @@ test("without IndexedDB the note that files last only while the page is open sta
   assert.match(await editor.page.textContent("#notice"), note, "after an upload under its own name");
   await editor.upload({ "My Game.gb": patternRom() });
   const text = await editor.page.textContent("#notice");
-  assert.match(text, note, "after a renamed upload");
-  assert.match(text, /My Game\.gb as My_Game\.gb/);
-  assert.deepEqual(await editor.listedFiles(), ["DEMO.GB", "GAME.GB", "My_Game.gb", "opcode.dat"]);
+  assert.match(text, note, "after an upload with a note on its name");
+  assert.match(text, /Stored My Game\.gb: the editor's name field/);
+  assert.deepEqual(await editor.listedFiles(), await listing("GAME.GB", "My Game.gb"));
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });
@@ -206,6 +213,44 @@ test("the shades box is kept across a reload and makes P the shades patch, as --
   await editor.upload({ "MyGame.gb": rom });
   await editor.play(patch("mygame"));
   assert.ok((await editor.download("MyGame.gb")).bytes.equals(expected.files["MyGame.gb"]));
+
+// The host's chromaforger-patch writes the same palettes as a patched ROM's dump.
+async function hostDump(palettes, word) {
+  const dir = await mkdtemp(join(tmpdir(), "chromaforger-dump-"));
+  try {
+    const files = await bundledFiles();
+    await writeFile(join(dir, "palettes"), palettes);
+    await writeFile(join(dir, "opcode.dat"), files["opcode.dat"]);
+    await writeFile(join(dir, "game.gb"), files["DEMO.GB"]);
+    const run = promisify(execFile);
+    await run(kPatch, ["-p", "palettes", "-o", "out.gb", "game.gb"], { cwd: dir });
+    const { stdout } = await run(kPatch, ["--dump", "--format", word, "out.gb"], { cwd: dir, encoding: "buffer" });
+    return stdout;
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+test("a palette file's or a patched ROM's palettes download in every form; other files say why not", async () => {
+  const editor = await EditorPage.open(session);
+  const green = (await bundledFiles())["dmg_green.gpl"];
+  for (const [word, extension] of [["gpl", ".gpl"], ["jasc", ".pal"], ["hex", ".hex"], ["act", ".act"], ["bin", ".bin"], ["own", ".txt"]]) {
+    const downloaded = await editor.downloadPalettes("dmg_green.gpl", word);
+    assert.equal(downloaded.name, `dmg_green${extension}`);
+    assert.ok(downloaded.bytes.equals(await hostDump(green, word)), word);
+  }
+  await editor.play("type l\ntype dmg_green.gpl\nkey Enter\n" + patch("demo"));
+  await editor.saved();
+  const fromRom = await editor.downloadPalettes("DEMO.GB", "hex");
+  assert.equal(fromRom.name, "DEMO.hex");
+  assert.ok(fromRom.bytes.equals(await hostDump(green, "hex")), "read back from the patched ROM");
+  await editor.upload({ "notes.txt": Buffer.from("my notes\n") });
+  await editor.page.selectOption('#files [data-file="notes.txt"] select.palettes', "gpl");
+  await editor.page.waitForFunction(() => document.getElementById("notice").textContent !== "");
+  assert.match(
+    await editor.page.textContent("#notice"),
+    /The palettes of notes\.txt cannot be downloaded: notes\.txt:1: "my notes" begins no palette file/,
+  );
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });

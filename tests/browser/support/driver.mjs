@@ -9,7 +9,7 @@ import { promisify } from "node:util";
 import { readPng } from "./png.mjs";
 import { kRepository } from "./site.mjs";
 
-const kHostBuild = process.env.CHROMAFORGER_HOST_BUILD || join(kRepository, "build");
+export const kHostBuild = process.env.CHROMAFORGER_HOST_BUILD || join(kRepository, "build");
 const kDriver = join(kHostBuild, "bin", "chromaforger-script");
 
 // Runs `script` in a new folder holding `files` (name to bytes), with the editor's

@@ -170,6 +170,18 @@ export class EditorPage {
     await this.saved();
   }
 
+  // The palettes of a file downloaded in the form `word` (gpl, jasc, hex, act,
+  // bin, own).
+  async downloadPalettes(name, word) {
+    const [download] = await Promise.all([
+      this.page.waitForEvent("download"),
+      this.page.selectOption(`#files [data-file="${name}"] select.palettes`, word),
+    ]);
+    const chunks = [];
+    for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+    return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
+  }
+
   // Files dropped on the page, as a file manager drops them.
   async drop(files) {
     const transfer = await this.page.evaluateHandle((entries) => {
