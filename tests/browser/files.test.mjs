@@ -213,6 +213,9 @@ test("the shades box is kept across a reload and makes P the shades patch, as --
   await editor.upload({ "MyGame.gb": rom });
   await editor.play(patch("mygame"));
   assert.ok((await editor.download("MyGame.gb")).bytes.equals(expected.files["MyGame.gb"]));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
 
 // The host's chromaforger-patch writes the same palettes as a patched ROM's dump.
 async function hostDump(palettes, word) {

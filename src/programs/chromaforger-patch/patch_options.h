@@ -22,13 +22,13 @@ inline constexpr std::string_view kPatchSynopsis =
 inline constexpr std::string_view kStandardStream = "-";
 
 struct PatchOptions {
-  std::optional<std::string> palette_file;  // -p: the palettes of a palette file
-  std::optional<std::string> palette_rom;   // -f: the palettes of a ROM patched before
-  std::optional<std::string> loader;        // -l: the loader code of this file
-  std::optional<std::string> output;        // -o: the patched ROM goes here, ROM stays
-  bool force = false;                       // patch over game data at 0x7F00-0x7FCB
-  bool shades = false;                      // add the hook that follows the game's shades
-  bool dump = false;                        // print ROM's palettes and write nothing
+  std::optional<std::string> palette_file;          // -p: the palettes of a palette file
+  std::optional<std::string> palette_rom;           // -f: the palettes of a ROM patched before
+  std::optional<std::string> loader;                // -l: the loader code of this file
+  std::optional<std::string> output;                // -o: the patched ROM goes here, ROM stays
+  bool force = false;                               // patch over game data at 0x7F00-0x7FCB
+  bool shades = false;                              // add the hook that follows the game's shades
+  bool dump = false;                                // print ROM's palettes and write nothing
   PaletteFormat dump_format = PaletteFormat::kOwn;  // --format: the form --dump prints
   std::string rom;
 };
