@@ -1,7 +1,9 @@
 // The page around the editor. It starts the program (chromaforger.js) on the
-// canvas, keeps the working folder in the browser's IndexedDB, lists the
-// folder's files for download, adds uploaded ones, shows the program's text
-// console and offers a new start when the program has ended.
+// canvas, with the ROM that the address names (?rom=NAME) as `chromaforger
+// NAME` starts it; keeps the working folder in the browser's IndexedDB; lists
+// the folder's files to open, download or delete; adds uploaded and dropped
+// ones; shows the program's text console and offers a new start when the
+// program has ended.
 //
 // For tests and scripts, window.chromaforger holds:
 //   ready    a promise that settles when the editor has drawn its first frame
@@ -11,14 +13,36 @@
 //            has reached IndexedDB;
 //   idle()   a promise that settles when the program waits for input with every
 //            event taken, or has ended;
-//   firstFrameTime, lastFrameTime: performance.now() at those frames.
+//   firstFrameTime, lastFrameTime: performance.now() at those frames;
+//   rom      the name of the ROM the editor was started with, or null;
+//   openRom(name)  starts the editor anew with that ROM of the folder: the page
+//            goes to ?rom=NAME once the folder is stored, so a reload opens it
+//            again.
+// Once the editor shows with a ROM, window gets a "chromaforger:rom" event whose
+// detail is { name }.
 "use strict";
 
 (function () {
   const kFolder = "/work";
   const kBundledFiles = ["opcode.dat", "DEMO.GB"];
-  // The characters that the editor's name field takes (and no path separators).
-  const kTypeable = /[^A-Za-z0-9.~_]/g;
+  // The palette files to start from, listed by the site build.
+  const kPaletteList = "palettes.json";
+  // What a file name must hold to be typed in the editor's name field (which also
+  // takes \ and /, the folder separators).
+  const kTypeable = /^[A-Za-z0-9.~_]+$/;
+  // The files Open offers: Game Boy and Game Boy Color ROMs.
+  const kRomName = /\.(gb|gbc|cgb|sgb)$/i;
+  const kRomParameter = "rom";
+  // The forms a file's palettes download in: the converter's word, the extension.
+  const kPaletteForms = [
+    ["gpl", ".gpl", "GIMP (.gpl)"],
+    ["jasc", ".pal", "JASC (.pal)"],
+    ["hex", ".hex", "hex list (.hex)"],
+    ["act", ".act", "Adobe (.act)"],
+    ["bin", ".bin", "colour words (.bin)"],
+    ["own", ".txt", "Chromaforger's own (.txt)"],
+  ];
+  const kLoaderCode = "opcode.dat";
 
   const consoleText = document.getElementById("console");
   const fileList = document.getElementById("files");
@@ -105,6 +129,16 @@
       .sort();
   }
 
+  function button(className, text, label, action) {
+    const element = document.createElement("button");
+    element.type = "button";
+    element.className = className;
+    element.textContent = text;
+    element.setAttribute("aria-label", label);
+    element.addEventListener("click", action);
+    return element;
+  }
+
   function fileEntry(name, size) {
     const item = document.createElement("li");
     item.dataset.file = name;
@@ -116,14 +150,66 @@
     // Grouped by hand: the first toLocaleString loads locale data, which costs
     // the first frame some 30 ms.
     bytes.textContent = `${String(size).replace(/\B(?=(\d{3})+$)/g, ",")} bytes`;
-    const button = document.createElement("button");
-    button.type = "button";
-    button.className = "download";
-    button.textContent = "Download";
-    button.setAttribute("aria-label", `Download ${name}`);
-    button.addEventListener("click", () => download(name));
-    item.append(label, bytes, button);
+    item.append(label, bytes);
+    if (kRomName.test(name)) {
+      item.append(button("open", "Open", `Open ${name} in the editor`, () => openRom(name)));
+    }
+    item.append(button("download", "Download", `Download ${name}`, () => download(name)));
+    if (name !== kLoaderCode) item.append(paletteChoice(name));
+    item.append(button("delete", "Delete", `Delete ${name}`, () => remove(name)));
     return item;
+  }
+
+  // A choice of the forms in which the palettes that `name` holds download.
+  function paletteChoice(name) {
+    const choice = document.createElement("select");
+    choice.className = "palettes";
+    choice.setAttribute("aria-label", `Download the palettes of ${name} as`);
+    const prompt = new Option("Palettes as…", "");
+    choice.append(prompt, ...kPaletteForms.map(([word, , label]) => new Option(label, word)));
+    choice.addEventListener("change", () => {
+      const word = choice.value;
+      choice.value = "";
+      if (word) downloadPalettes(name, word);
+    });
+    return choice;
+  }
+
+  // The palette converter's module, fetched the first time a download needs it.
+  let converterScript = null;
+  function loadConverter() {
+    converterScript =
+      converterScript ||
+      new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = "palette_converter.js";
+        script.onload = resolve;
+        script.onerror = () => reject(new Error("palette_converter.js could not be loaded"));
+        document.head.append(script);
+      });
+    return converterScript;
+  }
+
+  // The palettes of `name` (a palette file or a ROM patched before) downloaded in
+  // the form `word`, named after the file; what is wrong with it goes to the notice.
+  async function downloadPalettes(name, word) {
+    if (!run.folderReady) return;
+    const bytes = run.module.FS.readFile(pathOf(name));
+    const extension = kPaletteForms.find(([form]) => form === word)[1];
+    const output = `${name.replace(/\.[^.]*$/, "")}${extension}`;
+    const messages = [];
+    try {
+      await loadConverter();
+      const converter = await createPaletteConverter({ printErr: (line) => messages.push(line) });
+      // Under its own name, which the converter's messages then give.
+      converter.FS.writeFile(name, bytes);
+      const code = converter.callMain([name, "converted", word]);
+      if (code !== 0) throw new Error(messages.join(" "));
+      save(output, converter.FS.readFile("converted"));
+      say("");
+    } catch (error) {
+      say(`The palettes of ${name} cannot be downloaded: ${error.message}`);
+    }
   }
 
   function listFiles() {
@@ -136,7 +222,11 @@
 
   function download(name) {
     if (!run.folderReady) return;
-    const bytes = run.module.FS.readFile(pathOf(name));
+    save(name, run.module.FS.readFile(pathOf(name)));
+  }
+
+  // Hands `bytes` to the browser as a download named `name`.
+  function save(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
     const link = document.createElement("a");
     link.href = url;
@@ -148,21 +238,50 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  // A first visit gets the loader code and the demo game, asked for at once so
-  // that they are there as soon as the folder is known to be new.
-  const bundled = Promise.all(
-    kBundledFiles.map(async (name) => {
-      const response = await fetch(name);
-      if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
-      return new Uint8Array(await response.arrayBuffer());
-    }),
-  );
+  // Deletes a file of the folder once the user confirms it.
+  function remove(name) {
+    if (!run.folderReady) return;
+    if (!window.confirm(`Delete ${name} from the working folder?`)) return;
+    const module = run.module;
+    queueWrite(async () => {
+      module.FS.unlink(pathOf(name));
+      listFiles();
+      await syncFolder(module, false);
+    });
+  }
+
+  // Starts the editor anew with the ROM `name` of the folder, as
+  // `chromaforger NAME` does: the address names it, so a reload opens it again.
+  async function openRom(name) {
+    await saved();
+    const address = new URL(window.location.href);
+    address.searchParams.set(kRomParameter, name);
+    window.location.assign(address.href);
+  }
+
+  async function fetchBytes(path) {
+    const response = await fetch(path);
+    if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  // A first visit gets the loader code, the demo game and the palette files to
+  // start from, asked for at once so that they are there as soon as the folder is
+  // known to be new: [name, bytes] pairs.
+  const bundled = (async () => {
+    const response = await fetch(kPaletteList);
+    if (!response.ok) throw new Error(`${kPaletteList}: ${response.status} ${response.statusText}`);
+    const palettes = await response.json();
+    const names = [...kBundledFiles, ...palettes];
+    const paths = [...kBundledFiles, ...palettes.map((name) => `palettes/${name}`)];
+    const contents = await Promise.all(paths.map(fetchBytes));
+    return names.map((name, i) => [name, contents[i]]);
+  })();
   bundled.catch(() => {});
 
   async function fillNewFolder(module) {
     if (folderFiles(module).length > 0) return;
-    const contents = await bundled;
-    kBundledFiles.forEach((name, i) => module.FS.writeFile(pathOf(name), contents[i]));
+    for (const [name, bytes] of await bundled) module.FS.writeFile(pathOf(name), bytes);
     queueWrite(() => syncFolder(module, false));
   }
 
@@ -203,12 +322,6 @@
       });
   }
 
-  // The name a file is stored under: one the editor's name field can type.
-  function typeableName(name) {
-    const typeable = name.replace(kTypeable, "_");
-    return typeable.replace(/^\.+$/, "_") || "upload";
-  }
-
   // An upload replaces a file whose name differs only in case, as the editor
   // cannot tell such names apart.
   function storeUpload(module, name, bytes) {
@@ -229,9 +342,9 @@
     return null;
   }
 
-  upload.addEventListener("change", () => {
-    const chosen = Array.from(upload.files);
-    upload.value = "";
+  // Adds files, chosen or dropped, under the names they came with; a name that
+  // the editor's name field cannot type is kept, and the notice says so.
+  function addFiles(chosen) {
     if (chosen.length === 0) return;
     // Until the folder is read from IndexedDB, reading it would drop the files.
     if (!run.folderReady) {
@@ -240,23 +353,63 @@
     }
     const module = run.module;
     queueWrite(async () => {
-      const renamed = [];
+      const untypeable = [];
       for (const file of chosen) {
-        const name = typeableName(file.name);
         const bytes = new Uint8Array(await file.arrayBuffer());
-        const fault = loaderFault(name, bytes);
+        const fault = loaderFault(file.name, bytes);
         if (fault) {
           consoleText.textContent += `${file.name}: ${fault}; the loader code stays as it was\n`;
           continue;
         }
-        if (name !== file.name) renamed.push(`${file.name} as ${name}`);
-        storeUpload(module, name, bytes);
+        if (!kTypeable.test(file.name) || /^\.+$/.test(file.name)) untypeable.push(file.name);
+        storeUpload(module, file.name, bytes);
       }
-      say(renamed.length > 0 ? `Stored ${renamed.join(", ")}: the editor's name field takes letters, digits and . _ ~ only.` : "");
+      say(
+        untypeable.length > 0
+          ? `Stored ${untypeable.join(", ")}: the editor's name field takes letters, digits and . _ ~ only, so P and L cannot name ${untypeable.length > 1 ? "these files" : "this file"}; Open still opens a ROM.`
+          : "",
+      );
       listFiles();
       await syncFolder(module, false);
     });
+  }
+
+  upload.addEventListener("change", () => {
+    const chosen = Array.from(upload.files);
+    upload.value = "";
+    addFiles(chosen);
   });
+
+  // Files dropped anywhere on the page join the folder; the browser would
+  // otherwise open them in place of the page.
+  document.addEventListener("dragover", (event) => {
+    if (!event.dataTransfer || !Array.from(event.dataTransfer.types).includes("Files")) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "copy";
+  });
+  document.addEventListener("drop", (event) => {
+    if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
+    event.preventDefault();
+    addFiles(Array.from(event.dataTransfer.files));
+  });
+
+  // The ROM the address names, passed as the desktop's command line passes it; a
+  // name that looks like an option is given as a path.
+  function romArguments() {
+    const name = new URLSearchParams(window.location.search).get(kRomParameter);
+    if (!name) return [];
+    return [name.startsWith("-") ? `./${name}` : name];
+  }
+
+  // The editor did not start with the ROM the address names: the address drops
+  // it, so that a new start or a reload shows the editor without it.
+  function forgetRom(name) {
+    const address = new URL(window.location.href);
+    address.searchParams.delete(kRomParameter);
+    window.history.replaceState(null, "", address.href);
+    window.chromaforger.rom = null;
+    say(`${name} could not be opened: the console says why.`);
+  }
 
   function releaseIdle() {
     const waiters = idleWaiters;
@@ -289,7 +442,7 @@
     ready.promise.catch(() => {});
     // Emscripten's module is the object given to createChromaforger.
     const module = {
-      arguments: shadesBox.checked ? ["--shades"] : [],
+      arguments: [...(shadesBox.checked ? ["--shades"] : []), ...romArguments()],
       // Runs once the runtime's FS exists, before the compile has ended.
       preInit: [() => mountFolder(module, current)],
       onConsole: (text) => {
@@ -317,6 +470,16 @@
     run = current;
     window.chromaforger.ready = ready.promise;
     window.chromaforger.ended = end.promise;
+    const rom = new URLSearchParams(window.location.search).get(kRomParameter);
+    window.chromaforger.rom = rom;
+    ready.promise.then(
+      () => {
+        if (rom) window.dispatchEvent(new CustomEvent("chromaforger:rom", { detail: { name: rom } }));
+      },
+      () => {
+        if (rom) forgetRom(rom);
+      },
+    );
     createChromaforger(module).catch((error) => {
       consoleText.textContent += `Chromaforger could not start: ${error}\n`;
       current.over = true;
@@ -333,6 +496,8 @@
     ended: null,
     firstFrameTime: null,
     lastFrameTime: null,
+    rom: null,
+    openRom,
     saved,
     idle: () =>
       new Promise((resolve) => {

@@ -1,14 +1,18 @@
 #include "app/chromaforger.h"
 
+#include <optional>
 #include <string>
 
+#include "palette/palette_history.h"
 #include "palette/palette_table.h"
+#include "platform/pc_keys.h"
 #include "rom/failure_trap.h"
 #include "rom/loader_code.h"
 #include "ui/color_entry.h"
 #include "ui/display.h"
 #include "ui/editor_screen.h"
 #include "ui/mouse.h"
+#include "ui/palette_files.h"
 #include "ui/patch_rom.h"
 #include "ui/readout.h"
 #include "ui/screen_rows.h"
@@ -36,6 +40,11 @@ struct Program {
   std::string mouse_shim;
   std::string last_key;
   std::function<void(const PaletteTable&)> on_palette_change;
+  // The keys beside the written ones: the palette file name that L and S type,
+  // the changes Ctrl+Z takes back, the palette Ctrl+C copied.
+  std::string palette_file_name;
+  PaletteHistory history;
+  std::optional<PaletteTable::Palette> copied_palette;
 };
 
 void TellPaletteChange(const Program& program) {
@@ -64,20 +73,73 @@ void StartEditor(Program& program) {
   CallMouse(program, platform::kShowPointer, 0);
 }
 
-void RunPass(Program& program) {
-  ReadLastKey(program);
-  if (program.last_key == "P") {
+// The cells show the table and the preview follows it.
+void ShowTable(Program& program) {
+  SyncPalette(program.platform, program.palette_table);
+  TellPaletteChange(program);
+}
+
+// A change that Ctrl+Z can take back.
+void ChangeTable(Program& program, const PaletteTable& changed) {
+  program.history.Record(program.palette_table, changed);
+  program.palette_table = changed;
+  ShowTable(program);
+}
+
+bool IsControlKey(const std::string& key, char letter) {
+  return key == platform::ControlKeyText(letter);
+}
+
+// Ctrl+C and Ctrl+V act on the palette whose row of cells was under the pointer
+// when the key came: at the last reading, as the pass acts on its key first.
+void RunPaletteCopy(Program& program, bool copy) {
+  const MouseRegisters& mouse = program.mouse_registers;
+  const auto cell = CellUnderPointer(mouse.horizontal, mouse.vertical);
+  if (!cell) return;
+  if (copy) {
+    program.copied_palette = program.palette_table.GetPalette(cell->SelectedPalette);
+  } else if (program.copied_palette) {
+    PaletteTable pasted = program.palette_table;
+    pasted.SetPalette(cell->SelectedPalette, *program.copied_palette);
+    ChangeTable(program, pasted);
+  }
+}
+
+void RunKeyCommand(Program& program) {
+  const std::string& key = program.last_key;
+  if (key == "P") {
     PatchRom(program.platform, program.failure_trap, program.rom_name, program.palette_table,
              program.loader_code, program.shades);
+  } else if (key == "L") {
+    if (const auto loaded = LoadPalettes(program.platform, program.palette_file_name)) {
+      ChangeTable(program, *loaded);
+    }
+  } else if (key == "S") {
+    SavePalettes(program.platform, program.palette_file_name, program.palette_table);
+  } else if (IsControlKey(key, 'z')) {
+    if (program.history.Undo(program.palette_table)) ShowTable(program);
+  } else if (IsControlKey(key, 'y')) {
+    if (program.history.Redo(program.palette_table)) ShowTable(program);
+  } else if (IsControlKey(key, 'c') || IsControlKey(key, 'v')) {
+    RunPaletteCopy(program, IsControlKey(key, 'c'));
   }
+}
+
+void EditColor(Program& program) {
+  const PaletteTable before = program.palette_table;
+  EditSelectedColor(program.platform, program.selection, program.palette_table);
+  program.history.Record(before, program.palette_table);
+  TellPaletteChange(program);
+}
+
+void RunPass(Program& program) {
+  ReadLastKey(program);
+  RunKeyCommand(program);
   CallMouse(program, platform::kReadPointer, 0);
   const MouseRegisters& mouse = program.mouse_registers;
   if (!SelectUnderPointer(mouse.horizontal, mouse.vertical, program.selection)) return;
   ShowReadout(program.platform, program.selection, program.palette_table);
-  if (mouse.left_button != 0) {
-    EditSelectedColor(program.platform, program.selection, program.palette_table);
-    TellPaletteChange(program);
-  }
+  if (mouse.left_button != 0) EditColor(program);
 }
 
 // Returns true when the user answers Y.

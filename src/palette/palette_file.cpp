@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include "palette/color_word.h"
+#include "palette/palette_colors.h"
 
 namespace chromaforger {
 namespace {
@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kSpaces = " \t\r\v\f";
 constexpr std::string_view kHeading =
     "; Chromaforger palettes: colours 0 to 3 of each as Game Boy Color colour words\n";
-constexpr int kComponentMax = 255;
 
 bool IsSpace(char c) { return kSpaces.find(c) != std::string_view::npos; }
 
@@ -40,44 +39,8 @@ std::vector<std::string> Words(std::string_view line) {
   return words;
 }
 
-// The value of a non-empty run of digits in `base` (10 or 16), signs not allowed.
-std::optional<unsigned> NumberValue(std::string_view digits, int base) {
-  const std::string_view allowed =
-      base == 16 ? std::string_view("0123456789ABCDEFabcdef") : std::string_view("0123456789");
-  if (digits.empty() || digits.find_first_not_of(allowed) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  unsigned value = 0;
-  const auto [end, error] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return value;
-}
-
 // A colour, or what is wrong with it.
 using ColorReading = std::variant<ColorValues, std::string>;
-
-// A word as a message shows it: bytes that are not printable as \xNN, so that no
-// control sequence reaches a terminal, and a long word cut after kShownWordMax
-// characters.
-constexpr std::size_t kShownWordMax = 40;
-
-std::string Shown(std::string_view word) {
-  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-  std::string shown;
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    const std::string part =
-        byte >= 0x20 && byte < 0x7F
-            ? std::string(1, c)
-            : std::string("\\x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
-    if (shown.size() + part.size() > kShownWordMax) return shown + "...";
-    shown += part;
-  }
-  return shown;
-}
-
-std::string Quoted(std::string_view word) { return "\"" + Shown(word) + "\""; }
 
 ColorReading ParseColorWord(std::string_view word) {
   const auto value = NumberValue(word.substr(1), 16);
@@ -114,13 +77,6 @@ ColorReading ParseColor(std::string_view word) {
   if (word.front() == '#') return ParseHexTriplet(word);
   if (word.find(',') != std::string_view::npos) return ParseChannelValues(word);
   return Quoted(word) + " is not a colour: $7FFF, #RRGGBB or R,G,B";
-}
-
-std::optional<int> PaletteByName(std::string_view word) {
-  for (int palette = 0; palette < kPaletteCount; ++palette) {
-    if (word == PaletteName(palette)) return palette;
-  }
-  return std::nullopt;
 }
 
 // The table read so far, and the line on which each palette was listed (0: not yet).
@@ -165,10 +121,11 @@ std::string PaletteName(int palette) {
                                    : "SPR" + std::to_string(palette - kBgPaletteCount);
 }
 
-std::int16_t LevelOfComponent(int component) {
-  // round(component * 31 / 255); no component lies halfway between two levels.
-  return static_cast<std::int16_t>((component * kMaxChannelValue + kComponentMax / 2) /
-                                   kComponentMax);
+std::optional<int> PaletteByName(std::string_view word) {
+  for (int palette = 0; palette < kPaletteCount; ++palette) {
+    if (word == PaletteName(palette)) return palette;
+  }
+  return std::nullopt;
 }
 
 PaletteFileReading ParsePaletteFile(std::string_view text, std::string_view file_name) {
@@ -177,15 +134,13 @@ PaletteFileReading ParsePaletteFile(std::string_view text, std::string_view file
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Reading reading;
   std::vector<std::string> errors;
-  for (int line = 1; !text.empty(); ++line) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::vector<std::string> words = Words(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (words.empty()) continue;
+  ForEachLine(text, [&](int line, std::string_view content) {
+    const std::vector<std::string> words = Words(content);
+    if (words.empty()) return;
     if (const auto error = ReadPaletteLine(words, line, reading)) {
       errors.push_back(std::string(file_name) + ":" + std::to_string(line) + ": " + *error);
     }
-  }
+  });
   if (!errors.empty()) return errors;
   return reading.table;
 }

@@ -3,24 +3,19 @@
 // ($7FFF), #RRGGBB, or R,G,B with values 0-31; ";" starts a comment.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
+#include "palette/palette_colors.h"
 #include "palette/palette_table.h"
 
 namespace chromaforger {
 
 // "BG0" to "BG7" for palettes 0-7, "SPR0" to "SPR7" for 8-15.
 std::string PaletteName(int palette);
-
-// An 8-bit component (0-255) as the nearest of the 32 levels, which lie evenly
-// from 0 to 255: level v at v * 255 / 31.
-std::int16_t LevelOfComponent(int component);
-
-// The table, or one message per malformed line, each "FILE:LINE: what was wrong".
-using PaletteFileReading = std::variant<PaletteTable, std::vector<std::string>>;
+// The palette that `word` names exactly.
+std::optional<int> PaletteByName(std::string_view word);
 
 // Reads a palette file's text; `file_name` names it in the messages. Palettes
 // that it does not list keep their defaults.

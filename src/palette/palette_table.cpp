@@ -29,6 +29,16 @@ void PaletteTable::SetColor(int palette, int color, const ColorValues& values) {
   Set(palette, color, kBlue, values.blue);
 }
 
+PaletteTable::Palette PaletteTable::GetPalette(int palette) const {
+  Palette colors;
+  for (int color = 0; color < kColorsPerPalette; ++color) colors[color] = GetColor(palette, color);
+  return colors;
+}
+
+void PaletteTable::SetPalette(int palette, const Palette& colors) {
+  for (int color = 0; color < kColorsPerPalette; ++color) SetColor(palette, color, colors[color]);
+}
+
 void SetPaletteDefaults(PaletteTable& table) {
   constexpr std::array<std::int16_t, kColorsPerPalette> kRamp = {0, 15, 23, 31};
   for (int palette = 0; palette < kPaletteCount; ++palette) {

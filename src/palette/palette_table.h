@@ -34,6 +34,11 @@ class PaletteTable {
   ColorValues GetColor(int palette, int color) const;
   void SetColor(int palette, int color, const ColorValues& values);
 
+  // The four colours of one palette at once.
+  using Palette = std::array<ColorValues, kColorsPerPalette>;
+  Palette GetPalette(int palette) const;
+  void SetPalette(int palette, const Palette& colors);
+
   friend bool operator==(const PaletteTable&, const PaletteTable&) = default;
 
  private:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -176,6 +177,72 @@ std::unique_ptr<File> AdoptRegular(int fd, bool writable) {
 
 bool WriteDenied(int error) { return error == EACCES || error == EROFS || error == EPERM; }
 
+// The mode that the file at `path` has, or that a new one gets.
+mode_t ModeFor(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) return status.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  // Its owner may always read and write it: the browser's file system has no umask
+  // of its own to give.
+  return (0666 & ~mask) | S_IRUSR | S_IWUSR;
+}
+
+// The temporary file in the folder of `path`, removed unless it was renamed.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const fs::path& path) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    name_ = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkstemp(name_.data());
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!renamed_) ::unlink(name_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool opened() const { return fd_ >= 0; }
+  bool Fill(std::span<const std::uint8_t> bytes, mode_t mode) {
+    return ::fchmod(fd_, mode) == 0 && WriteWhole(fd_, bytes) && ::fsync(fd_) == 0;
+  }
+  bool RenameOver(const fs::path& path) {
+    renamed_ = ::rename(name_.c_str(), path.c_str()) == 0;
+    return renamed_;
+  }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  bool renamed_ = false;
+};
+
+// Makes a rename in `folder` last; the browser's file system stores its folder then.
+void FlushFolder(const fs::path& folder) {
+  const int fd = OpenFd(folder, O_RDONLY);
+  if (fd < 0) return;
+  RetryInterrupted([&] { return ::fsync(fd); });
+  ::close(fd);
+}
+
+// The host path a name typed as on a PC names for a new file: its folder as
+// ResolvePcName finds it, its last part as typed.
+std::optional<fs::path> ResolvePcNameForWriting(std::string_view name) {
+  if (auto existing = ResolvePcName(name)) return existing;
+  const std::size_t last = name.find_last_of("\\/");
+  const std::string_view file = last == std::string_view::npos ? name : name.substr(last + 1);
+  if (file.empty() || file == "." || file == ".." ||
+      file.find_first_of("*?") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (last == std::string_view::npos) return fs::path(file);
+  const auto folder =
+      last == 0 ? std::optional(fs::path("/")) : ResolvePcName(name.substr(0, last));
+  if (!folder) return std::nullopt;
+  return *folder / file;
+}
+
 }  // namespace
 
 std::optional<fs::path> ResolvePcName(std::string_view name) {
@@ -198,6 +265,31 @@ std::optional<fs::path> ResolvePcName(std::string_view name) {
   return path;
 }
 
+bool WriteWhole(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+bool ReplaceFileWhole(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  int error = 0;
+  {
+    TemporaryFile temporary(path);
+    if (temporary.opened() && temporary.Fill(bytes, ModeFor(path)) && temporary.RenameOver(path)) {
+      FlushFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+      return true;
+    }
+    error = errno;
+  }
+  // What went wrong, not what removing the temporary file did.
+  errno = error;
+  return false;
+}
+
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::unique_ptr<File> HostFileSystem::OpenForInput(std::string_view name) {
@@ -210,6 +302,20 @@ std::unique_ptr<File> HostFileSystem::OpenForUpdate(std::string_view name) {
   const auto path = ResolvePcName(name);
   if (!path) return nullptr;
   return HostPathFileSystem().OpenForUpdate(path->native());
+}
+
+bool HostFileSystem::ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
+  const auto path = ResolvePcNameForWriting(name);
+  return path && ReplaceFileWhole(*path, bytes);
+}
+
+bool HostPathFileSystem::ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
+  return ReplaceFileWhole(fs::path(name), bytes);
+}
+
+bool HostPathFileSystem::HasEntry(std::string_view name) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(fs::path(name), error));
 }
 
 std::unique_ptr<File> HostPathFileSystem::OpenForInput(std::string_view name) {

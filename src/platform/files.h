@@ -43,12 +43,26 @@ class FileSystem {
   // Byte-addressed access: reading and writing, or reading alone where writing
   // is denied; nullptr when the file cannot be read.
   virtual std::unique_ptr<File> OpenForUpdate(std::string_view name) = 0;
+  // Makes `bytes` the whole file, created when it is not there, atomically: the
+  // file holds what it held or all of `bytes`, never a part, and nothing else is
+  // left behind. False when it cannot.
+  virtual bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
+  // Whether anything is there under the name, also what cannot be read or opened.
+  virtual bool HasEntry(std::string_view name) = 0;
 };
 
 // Finds the host path for a name typed as on a PC: `\` and `/` separate the
 // parts, each part matches without regard to case (an exact match wins), and a
 // name with `*` or `?` matches nothing.
 std::optional<std::filesystem::path> ResolvePcName(std::string_view name);
+
+// Writes all of `bytes` to the open descriptor `fd`.
+bool WriteWhole(int fd, std::span<const std::uint8_t> bytes);
+
+// ReplaceWhole on a host path: a new file in the folder of `path`, flushed and
+// renamed over `path`. A file that was there keeps its permissions; a new one
+// gets those the umask allows. On failure errno says why.
+bool ReplaceFileWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Makes a write beyond the process's file size limit fail with EFBIG instead
 // of ending the program with SIGXFSZ. Called once at start-up.
@@ -59,6 +73,9 @@ class HostFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForInput(std::string_view name) override;
   std::unique_ptr<File> OpenForUpdate(std::string_view name) override;
+  // A new file's folder is found as a typed name is; its last part is kept as typed.
+  bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  bool HasEntry(std::string_view name) override { return ResolvePcName(name).has_value(); }
 };
 
 // The same files, each name a host path used as it is given: for paths named on
@@ -67,6 +84,8 @@ class HostPathFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForInput(std::string_view name) override;
   std::unique_ptr<File> OpenForUpdate(std::string_view name) override;
+  bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  bool HasEntry(std::string_view name) override;
 };
 
 // The link beside the build tree's programs to the build's run folder.

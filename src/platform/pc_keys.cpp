@@ -65,4 +65,15 @@ std::string ControlKeyText(char letter) {
   return std::string(1, static_cast<char>(Lower(letter) - 'a' + 1));
 }
 
+std::optional<std::string> KeyTextByName(std::string_view name) {
+  constexpr std::string_view kCtrl = "Ctrl+";
+  if (name.size() == kCtrl.size() + 1 && SameWithoutCase(name.substr(0, kCtrl.size()), kCtrl)) {
+    const char letter = Lower(name.back());
+    if (letter >= 'a' && letter <= 'z') return ControlKeyText(letter);
+    return std::nullopt;
+  }
+  if (const auto key = PcKeyByName(name)) return PcKeyText(*key);
+  return std::nullopt;
+}
+
 }  // namespace chromaforger::platform

@@ -64,4 +64,8 @@ std::optional<PcKey> PcKeyByName(std::string_view name);
 // Ctrl+letter types its control code, 1 for A to 26 for Z.
 std::string ControlKeyText(char letter);
 
+// The key text of a key named as scripts name it: a name of the table, or
+// "Ctrl+" and a letter; without regard to case.
+std::optional<std::string> KeyTextByName(std::string_view name);
+
 }  // namespace chromaforger::platform

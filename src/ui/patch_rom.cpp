@@ -9,6 +9,7 @@
 
 #include "rom/rom_file.h"
 #include "rom_image/shades.h"
+#include "ui/error_message.h"
 #include "ui/read_field.h"
 #include "ui/screen_rows.h"
 
@@ -69,12 +70,6 @@ const PatchMessage& MessageFor(PatchResult result) {
     if (message.result == result) return message;
   }
   return kPatchMessages[0];
-}
-
-std::string WaitForKey(platform::Platform& platform) {
-  std::string key;
-  while (key.empty()) key = platform.ReadKey();
-  return key;
 }
 
 void ShowMessage(platform::Platform& platform, const PatchMessage& message) {

@@ -24,16 +24,23 @@ void PrintValue(platform::Platform& platform, std::uint8_t color, int value, con
 
 bool SelectUnderPointer(std::int16_t horizontal, std::int16_t vertical, Selection& selection) {
   if (vertical < 0 || vertical >= kGridBandHeight) return false;
+  if (const auto cell = CellUnderPointer(horizontal, vertical)) selection = *cell;
+  return true;
+}
+
+std::optional<Selection> CellUnderPointer(std::int16_t horizontal, std::int16_t vertical) {
+  if (vertical < 0 || vertical >= kGridBandHeight) return std::nullopt;
   const int row = vertical / kCellPitch;
   const int bg_left = kUnitsPerPixel * kBgGridLeft;
   const int spr_left = kUnitsPerPixel * kSprGridLeft;
   const int grid_width = kUnitsPerPixel * kGridWidth;
   if (horizontal >= bg_left && horizontal < bg_left + grid_width) {
-    selection = {row, CellIndex(horizontal - bg_left)};
-  } else if (horizontal >= spr_left && horizontal < spr_left + grid_width) {
-    selection = {row + kBgPaletteCount, CellIndex(horizontal - spr_left)};
+    return Selection{row, CellIndex(horizontal - bg_left)};
   }
-  return true;
+  if (horizontal >= spr_left && horizontal < spr_left + grid_width) {
+    return Selection{row + kBgPaletteCount, CellIndex(horizontal - spr_left)};
+  }
+  return std::nullopt;
 }
 
 std::string FormatNumber(int value) {

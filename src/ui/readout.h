@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "palette/palette_table.h"
@@ -24,6 +25,9 @@ inline constexpr int kGridBandHeight = 80;
 // the grids. Positions left of or above the screen select nothing; above it also
 // counts as outside the band.
 bool SelectUnderPointer(std::int16_t horizontal, std::int16_t vertical, Selection& selection);
+
+// The cell under the pointer, if it is over one of the grids.
+std::optional<Selection> CellUnderPointer(std::int16_t horizontal, std::int16_t vertical);
 
 // A number as the screen shows it: a sign position, the digits, one space.
 std::string FormatNumber(int value);

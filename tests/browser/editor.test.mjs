@@ -56,7 +56,7 @@ test("Esc, then Y: the farewell under the canvas, and a new start on request", a
 
 test("keys reach the editor only while its canvas has the focus; the page's controls keep theirs", async () => {
   const editor = await EditorPage.open(session);
-  const button = '#files [data-file="DEMO.GB"] button';
+  const button = '#files [data-file="DEMO.GB"] button.download';
   await editor.page.focus(button);
   await editor.page.keyboard.press("p");
   await editor.idle();
@@ -67,6 +67,21 @@ test("keys reach the editor only while its canvas has the focus; the page's cont
   const script = "point 300 150\npress\nrelease\ntype P\n";
   await editor.play(script);
   await assertSameScreen(editor, await runDriver(script, await bundledFiles()));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("L loads a bundled palette file, S saves one, and the Ctrl keys copy, paste, undo and redo as in the driver", async () => {
+  const script =
+    "type l\ntype dmg_green.gpl\nkey Enter\n" + editColor(2, 1, [31, 0, 0]) +
+    "point 30 25\nkey Ctrl+C\npoint 118 65\nkey Ctrl+V\npoint 30 45\nkey Ctrl+V\nkey Ctrl+Z\n" +
+    // The name field starts with the name L took.
+    `key Ctrl+Z\nkey Ctrl+Y\ntype s\nkey ${"Backspace ".repeat(13)}\ntype mine.hex\nkey Enter\npoint 118 65\n`;
+  const { editor, expected } = await playBoth(script);
+  await assertSameScreen(editor, expected);
+  await editor.saved();
+  const saved = await editor.download("mine.hex");
+  assert.equal(saved.bytes.toString(), expected.files["mine.hex"].toString(), "the driver's file");
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });

@@ -1,18 +1,31 @@
 // The working folder in the browser: the bundled files of a first visit,
-// uploads, downloads, and what IndexedDB keeps across a reload.
+// uploads and dropped files, downloads, deletes, Open, and what IndexedDB keeps
+// across a reload.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { promisify } from "node:util";
 
-import { runDriver } from "./support/driver.mjs";
+import { kHostBuild, runDriver } from "./support/driver.mjs";
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
 import { editColor, patch, patternRom } from "./support/scripts.mjs";
 import { bundledFiles } from "./support/site.mjs";
+
+const kPatch = join(kHostBuild, "bin", "chromaforger-patch");
 
 let session;
 before(async () => {
   session = await openBrowser();
 });
 after(() => session.close());
+
+// The names of the bundled files with `others`, in the list's order.
+async function listing(...others) {
+  return [...Object.keys(await bundledFiles()), ...others].sort();
+}
 
 // Loader code that differs from the bundled one in every byte but the last, the
 // jump to the game's entry that every loader ends with.
@@ -22,9 +35,10 @@ function otherLoaderCode() {
   return code;
 }
 
-test("a first visit lists the bundled opcode.dat and DEMO.GB, each for download", async () => {
+test("a first visit lists the bundled opcode.dat, DEMO.GB and palette files, each for download", async () => {
   const editor = await EditorPage.open(session);
-  assert.deepEqual(await editor.listedFiles(), ["DEMO.GB", "opcode.dat"]);
+  assert.deepEqual(await editor.listedFiles(), await listing());
+  assert.ok((await editor.listedFiles()).includes("dmg_green.gpl"));
   for (const [name, bytes] of Object.entries(await bundledFiles())) {
     const downloaded = await editor.download(name);
     assert.equal(downloaded.name, name);
@@ -40,7 +54,7 @@ test("an uploaded ROM is patched in place and downloads as the driver patches it
   const expected = await runDriver(script, { ...(await bundledFiles()), "MyGame.gb": rom });
   const editor = await EditorPage.open(session);
   await editor.upload({ "MyGame.gb": rom });
-  assert.deepEqual(await editor.listedFiles(), ["DEMO.GB", "MyGame.gb", "opcode.dat"]);
+  assert.deepEqual(await editor.listedFiles(), await listing("MyGame.gb"));
   await editor.play(script);
   const patched = await editor.download("MyGame.gb");
   assert.ok(patched.bytes.equals(expected.files["MyGame.gb"]), "the driver's patch");
@@ -60,7 +74,7 @@ test("an uploaded opcode.dat and a patched ROM are kept across a reload", async 
   assert.ok((await editor.download("DEMO.GB")).bytes.equals(expected.files["DEMO.GB"]));
   await editor.saved();
   await editor.reload();
-  assert.deepEqual(await editor.listedFiles(), ["DEMO.GB", "opcode.dat"]);
+  assert.deepEqual(await editor.listedFiles(), await listing());
   assert.ok((await editor.download("DEMO.GB")).bytes.equals(expected.files["DEMO.GB"]), "the patch was stored");
   assert.ok((await editor.download("opcode.dat")).bytes.equals(loader));
   assert.deepEqual(editor.errors, []);
@@ -92,15 +106,92 @@ test("an opcode.dat that is no loader code is refused with a line in the console
   await editor.close();
 });
 
-test("an upload gets a name the editor can type, and replaces a name that differs in case", async () => {
+test("an upload keeps its name, with a note when the name field cannot type it; a name that differs in case is replaced", async () => {
   const editor = await EditorPage.open(session);
   const rom = patternRom();
   await editor.upload({ "Super Game (World).gb": rom, "demo.gb": patternRom(0x8000, { withJump: false }) });
-  assert.deepEqual(await editor.listedFiles(), ["Super_Game__World_.gb", "demo.gb", "opcode.dat"]);
-  assert.match(await editor.page.textContent("#notice"), /Super Game \(World\)\.gb as Super_Game__World_\.gb/);
-  await editor.play(patch("super_game__world_"));
-  const patched = await editor.download("Super_Game__World_.gb");
-  assert.ok(!patched.bytes.equals(rom), "the renamed ROM was found and patched");
+  const listed = (await listing("Super Game (World).gb", "demo.gb")).filter((name) => name !== "DEMO.GB");
+  assert.deepEqual(await editor.listedFiles(), listed);
+  assert.match(
+    await editor.page.textContent("#notice"),
+    /Stored Super Game \(World\)\.gb: the editor's name field takes letters, digits and \. _ ~ only, so P and L cannot name this file; Open still opens a ROM\./,
+  );
+  // Open starts the editor with it all the same, as the command line does: the
+  // ROM name field starts with it.
+  await editor.openRom("Super Game (World).gb");
+  assert.equal(await editor.page.evaluate(() => window.chromaforger.rom), "Super Game (World).gb");
+  const files = { ...(await bundledFiles()), "Super Game (World).gb": rom };
+  const expected = await runDriver("type p\n", files, ["Super Game (World).gb"]);
+  await editor.play("type p\n");
+  assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null });
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("Open starts the editor with a ROM of the folder and its palettes; a reload opens it again", async () => {
+  const files = { ...(await bundledFiles()), "Sunny.gb": patternRom() };
+  const patched = (await runDriver(editColor(0, 1, [31, 24, 8]) + editColor(9, 3, [2, 4, 6]) + patch("sunny"), files)).files["Sunny.gb"];
+  const expected = await runDriver("point 30 5\n", { ...files, "Sunny.gb": patched }, ["Sunny.gb"]);
+  const editor = await EditorPage.open(session);
+  await editor.page.evaluate(() => {
+    sessionStorage.setItem("opened", "");
+  });
+  await editor.context.addInitScript(() => {
+    window.addEventListener("chromaforger:rom", (event) => {
+      sessionStorage.setItem("opened", `${sessionStorage.getItem("opened")}${event.detail.name};`);
+    });
+  });
+  await editor.upload({ "Sunny.gb": patched });
+  await editor.openRom("Sunny.gb");
+  assert.match(editor.page.url(), /\?rom=Sunny\.gb$/);
+  await editor.play("point 30 5\n");
+  assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null }, "the ROM's palettes");
+  await editor.reload();
+  await editor.play("point 30 5\n");
+  assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null }, "opened again");
+  assert.equal(await editor.page.evaluate(() => window.chromaforger.rom), "Sunny.gb");
+  assert.equal(await editor.page.evaluate(() => sessionStorage.getItem("opened")), "Sunny.gb;Sunny.gb;");
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("a ROM the folder no longer holds is not opened: the page says so and a new start shows the editor", async () => {
+  const editor = await EditorPage.open(session);
+  await editor.upload({ "Gone.gb": patternRom() });
+  await editor.openRom("Gone.gb");
+  await editor.remove("Gone.gb");
+  await editor.reload();
+  assert.match(await editor.page.textContent("#notice"), /Gone\.gb could not be opened/);
+  assert.match(await editor.consoleText(), /Gone\.gb: no such file/);
+  assert.doesNotMatch(editor.page.url(), /rom=/);
+  await editor.page.click("#restart");
+  await editor.ready();
+  assert.equal(await editor.page.evaluate(() => window.chromaforger.rom), null);
+  await editor.close();
+});
+
+test("files dropped on the page join the folder, and a dropped palette file loads with L", async () => {
+  const palettes = Buffer.from("GIMP Palette\n255 0 0\n0 255 0\n0 0 255\n");
+  const script = "type l\ntype drop.gpl\nkey Enter\npoint 30 5\n";
+  const expected = await runDriver(script, { ...(await bundledFiles()), "drop.gpl": palettes });
+  const editor = await EditorPage.open(session);
+  await editor.drop({ "drop.gpl": palettes, "Other.gb": patternRom() });
+  assert.deepEqual(await editor.listedFiles(), await listing("Other.gb", "drop.gpl"));
+  await editor.play(script);
+  assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null });
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("a file is deleted only once confirmed, and stays deleted after a reload", async () => {
+  const editor = await EditorPage.open(session);
+  await editor.remove("dmg_green.gpl", { accept: false });
+  assert.ok((await editor.listedFiles()).includes("dmg_green.gpl"), "kept when not confirmed");
+  await editor.remove("dmg_green.gpl");
+  const left = (await listing()).filter((name) => name !== "dmg_green.gpl");
+  assert.deepEqual(await editor.listedFiles(), left);
+  await editor.reload();
+  assert.deepEqual(await editor.listedFiles(), left);
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });
@@ -126,9 +217,9 @@ test("without IndexedDB the note that files last only while the page is open sta
   assert.match(await editor.page.textContent("#notice"), note, "after an upload under its own name");
   await editor.upload({ "My Game.gb": patternRom() });
   const text = await editor.page.textContent("#notice");
-  assert.match(text, note, "after a renamed upload");
-  assert.match(text, /My Game\.gb as My_Game\.gb/);
-  assert.deepEqual(await editor.listedFiles(), ["DEMO.GB", "GAME.GB", "My_Game.gb", "opcode.dat"]);
+  assert.match(text, note, "after an upload with a note on its name");
+  assert.match(text, /Stored My Game\.gb: the editor's name field/);
+  assert.deepEqual(await editor.listedFiles(), await listing("GAME.GB", "My Game.gb"));
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });
@@ -150,6 +241,47 @@ test("the shades box is kept across a reload and makes P the shades patch, as --
   await editor.upload({ "MyGame.gb": rom });
   await editor.play(patch("mygame"));
   assert.ok((await editor.download("MyGame.gb")).bytes.equals(expected.files["MyGame.gb"]));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+// The host's chromaforger-patch writes the same palettes as a patched ROM's dump.
+async function hostDump(palettes, word) {
+  const dir = await mkdtemp(join(tmpdir(), "chromaforger-dump-"));
+  try {
+    const files = await bundledFiles();
+    await writeFile(join(dir, "palettes"), palettes);
+    await writeFile(join(dir, "opcode.dat"), files["opcode.dat"]);
+    await writeFile(join(dir, "game.gb"), files["DEMO.GB"]);
+    const run = promisify(execFile);
+    await run(kPatch, ["-p", "palettes", "-o", "out.gb", "game.gb"], { cwd: dir });
+    const { stdout } = await run(kPatch, ["--dump", "--format", word, "out.gb"], { cwd: dir, encoding: "buffer" });
+    return stdout;
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+test("a palette file's or a patched ROM's palettes download in every form; other files say why not", async () => {
+  const editor = await EditorPage.open(session);
+  const green = (await bundledFiles())["dmg_green.gpl"];
+  for (const [word, extension] of [["gpl", ".gpl"], ["jasc", ".pal"], ["hex", ".hex"], ["act", ".act"], ["bin", ".bin"], ["own", ".txt"]]) {
+    const downloaded = await editor.downloadPalettes("dmg_green.gpl", word);
+    assert.equal(downloaded.name, `dmg_green${extension}`);
+    assert.ok(downloaded.bytes.equals(await hostDump(green, word)), word);
+  }
+  await editor.play("type l\ntype dmg_green.gpl\nkey Enter\n" + patch("demo"));
+  await editor.saved();
+  const fromRom = await editor.downloadPalettes("DEMO.GB", "hex");
+  assert.equal(fromRom.name, "DEMO.hex");
+  assert.ok(fromRom.bytes.equals(await hostDump(green, "hex")), "read back from the patched ROM");
+  await editor.upload({ "notes.txt": Buffer.from("my notes\n") });
+  await editor.page.selectOption('#files [data-file="notes.txt"] select.palettes', "gpl");
+  await editor.page.waitForFunction(() => document.getElementById("notice").textContent !== "");
+  assert.match(
+    await editor.page.textContent("#notice"),
+    /The palettes of notes\.txt cannot be downloaded: notes\.txt:1: "my notes" begins no palette file/,
+  );
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });

@@ -14,7 +14,7 @@ import { after, before, test } from "node:test";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
-import { kRepository } from "./support/site.mjs";
+import { bundledPalettes, kRepository } from "./support/site.mjs";
 import { startServer } from "../../web/serve.mjs";
 
 const kServe = join(kRepository, "web", "serve.mjs");
@@ -228,7 +228,8 @@ test("in Chromium the page is cross-origin isolated, and a later visit answers e
   editor.page.on("console", (message) => warnings.push(message.text()));
   await editor.load();
   assert.deepEqual(statuses, Object.fromEntries(
-    ["/", "/style.css", "/chromaforger.wasm", "/chromaforger.js", "/page.js", "/opcode.dat", "/DEMO.GB"].map((name) => [name, 304]),
+    ["/", "/style.css", "/chromaforger.wasm", "/chromaforger.js", "/page.js", "/opcode.dat", "/DEMO.GB",
+      "/palettes.json", ...(await bundledPalettes()).map((name) => `/palettes/${name}`)].map((name) => [name, 304]),
   ));
   assert.ok(!warnings.some((text) => /streaming compile failed/.test(text)), warnings.join("\n"));
   assert.deepEqual(editor.errors, []);

@@ -23,7 +23,7 @@ using FolderContents = std::map<std::string, Bytes>;
 inline const std::string kPatchUsage =
     "usage: chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] "
     "[--shades] ROM\n"
-    "       chromaforger-patch --dump ROM\n";
+    "       chromaforger-patch --dump [--format own|gpl|jasc|hex|act|bin] ROM\n";
 
 // The folder's files: opcode.dat (LoaderBytes()), the ROM game.gb and, among
 // others, patched.gb, which an earlier patch gave the colours of FolderColours()

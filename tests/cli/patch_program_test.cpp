@@ -8,6 +8,7 @@
 
 #include "cli/cli_folder.h"
 #include "palette/palette_file.h"
+#include "palette/palette_formats.h"
 #include "rom_image/rom_palettes.h"
 #include "rom_image/shades.h"
 #include "support/palette_fixtures.h"
@@ -87,6 +88,36 @@ TEST(PatchProgramTest, PatchesInPlaceOrToAnotherFileFromEachPaletteSource) {
   for (const CliCase& c : cases) ExpectCase(c);
 }
 
+TEST(PatchProgramTest, TakesPalettesInEveryFormAndDumpsThemInTheFormAsked) {
+  const auto in_form = [](PaletteFormat format) { return WritePalettes(SunsetPalettes(), format); };
+  const auto dumped = [](PaletteFormat format) {
+    return AsText(WritePalettes(FolderColours(), format));
+  };
+  // The names say nothing of the form: the content does.
+  const CliCase cases[] = {
+      {{"-p", "sunset.gpl", "game.gb"},
+       0,
+       "",
+       {{"game.gb", PatchedGame(SunsetPalettes())}},
+       "",
+       [&](const CliFolder& f) {
+         WriteFileBytes(f.Path("sunset.gpl"), in_form(PaletteFormat::kJasc));
+       }},
+      {{"-p", "sunset", "game.gb"},
+       0,
+       "",
+       {{"game.gb", PatchedGame(SunsetPalettes())}},
+       "",
+       [&](const CliFolder& f) {
+         WriteFileBytes(f.Path("sunset"), in_form(PaletteFormat::kAdobe));
+       }},
+      {{"--dump", "--format", "gpl", "patched.gb"}, 0, "", {}, dumped(PaletteFormat::kGimp)},
+      {{"--format=hex", "--dump", "patched.gb"}, 0, "", {}, dumped(PaletteFormat::kHex)},
+      {{"--dump", "--format", "bin", "patched.gb"}, 0, "", {}, dumped(PaletteFormat::kColorWords)},
+  };
+  for (const CliCase& c : cases) ExpectCase(c);
+}
+
 TEST(PatchProgramTest, AnOutputFileThatWasThereKeepsItsPermissions) {
   const CliFolder folder;
   WriteFileBytes(folder.Path("out.gb"), Bytes(10, 1));
@@ -116,6 +147,15 @@ TEST(PatchProgramTest, ABadCommandLineEndsWithExitCodeTwoAndTheUsage) {
       {{"--dump", "--force", "patched.gb"},
        2,
        kName + "--dump writes nothing and takes no other option than the ROM\n" + kPatchUsage},
+      {{"--format", "gpl", "game.gb"},
+       2,
+       kName + "--format is the form of --dump's palettes; give --dump too\n" + kPatchUsage},
+      {{"--dump", "--format=png", "patched.gb"},
+       2,
+       kName + "unknown palette form png: own, gpl, jasc, hex, act or bin\n" + kPatchUsage},
+      {{"--dump", "patched.gb", "--format"},
+       2,
+       kName + "--format needs a form: own, gpl, jasc, hex, act or bin\n" + kPatchUsage},
   };
   for (const CliCase& c : cases) ExpectCase(c);
 }

@@ -252,6 +252,58 @@ TEST_P(EditorWindowTest, TypedKeysArriveInOrderWhenTypedFast) {
   EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "the ROM name field";
 }
 
+TEST_F(DesktopWindowTest, LoadsCopiesPastesUndoesAndSavesPalettesWithItsKeys) {
+  const std::string greens = "GIMP Palette\n15 56 15\n48 98 48\n139 172 15\n";
+  for (const std::filesystem::path& folder : {desktop_dir_.path(), headless_.Path("")}) {
+    WriteFileBytes(folder / "greens.gpl", Bytes(greens.begin(), greens.end()));
+  }
+  Start();
+  Type("l");
+  Type("greens.gpl");
+  Keys("Return");
+  std::string script = "type l\ntype greens.gpl\nkey Enter\n";
+  EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "the palettes loaded";
+
+  // BG 0 copied onto SPR 1; each key comes once the pass has read the pointer.
+  PointAt(15, 5);
+  script += "point 30 5\n";
+  EXPECT_EQ(WaitForPicture(Expected(script)), 0);
+  Keys("ctrl+c");
+  PointAt(59, 15);
+  script += "key Ctrl+C\npoint 118 15\n";
+  EXPECT_EQ(WaitForPicture(Expected(script)), 0);
+  Keys("ctrl+v");
+  // The pointer reading after each key lets the driver show the readout of the
+  // changed colour, as the window does.
+  const std::string here = "point 118 15\n";
+  script += "key Ctrl+V\n" + here;
+  const RgbImage pasted = Expected(script);
+  EXPECT_EQ(pasted.At(50, 15), pasted.At(5, 5)) << "the headless SPR 1 took BG 0's colour 0";
+  EXPECT_EQ(WaitForPicture(pasted), 0) << "the palette pasted";
+
+  Keys("ctrl+z");
+  script += "key Ctrl+Z\n" + here;
+  EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "the paste taken back";
+  Keys("ctrl+y");
+  script += "key Ctrl+Y\n" + here;
+  EXPECT_EQ(WaitForPicture(pasted), 0) << "the paste done again";
+
+  Type("s");
+  Keys(
+      "BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+      "BackSpace BackSpace");
+  Type("out.hex");
+  Keys("Return");
+  script += "type s\n";
+  for (int i = 0; i < 10; ++i) script += "key Backspace\n";
+  script += "type out.hex\nkey Enter\n";
+  EXPECT_EQ(WaitForPicture(Expected(script)), 0) << "the editor after the save";
+  Keys("Escape");
+  Type("y");
+  ExpectFarewellAndExitCodeZero();
+  EXPECT_EQ(ReadFileBytes(desktop_dir_.path() / "out.hex"), headless_.Read("out.hex"));
+}
+
 TEST_F(DesktopWindowTest, ResizedWindowStaysCrispIn4By3BetweenBlackBars) {
   Start();
   // --sync waits for the server to report the new size.

@@ -41,6 +41,9 @@ constexpr std::size_t kStaticBottomStart = 21 * 8 * platform::kScreenWidth;
 
 const std::vector<std::string> kRomNames = {"good",   "Good.gb", "short",   "nojump", "tiny", "ro",
                                             "locked", "dir",     "missing", "sub/x",  "data"};
+// What L and S meet: palette files good and bad, ROMs, a folder, nothing.
+const std::vector<std::string> kPaletteNames = {"greens.gpl", "bad.hex", "saved.pal", "saved.bin",
+                                                "good.gb",    "dir.gb",  "missing",   "locked.gb"};
 
 // The files the patches meet: good ROMs long and short, and each kind of bad one.
 void AddFiles(MemoryFileSystem& files) {
@@ -61,6 +64,10 @@ void AddFiles(MemoryFileSystem& files) {
   files.Add("data.gb", data);
   files.Add("dir.gb", {});
   files.Entry("dir.gb").directory = true;
+  const std::string greens = "GIMP Palette\n15 56 15\n48 98 48\n139 172 15\n";
+  files.Add("greens.gpl", Bytes(greens.begin(), greens.end()));
+  const std::string bad = "ff0000\n12345\n";
+  files.Add("bad.hex", Bytes(bad.begin(), bad.end()));
 }
 
 bool InBand(int vertical) { return vertical >= 0 && vertical < kGridBandHeight; }
@@ -90,10 +97,12 @@ class ScriptWriter {
       Button(true);
     } else if (pick < 44) {
       Button(false);
-    } else if (pick < 82) {
+    } else if (pick < 80) {
       MainLoopKey();
-    } else if (pick < 96) {
+    } else if (pick < 90) {
       Patch();
+    } else if (pick < 96) {
+      PaletteFile();
     } else {
       AskToQuit();
     }
@@ -132,13 +141,14 @@ class ScriptWriter {
     Line("release");
   }
 
-  // Any key but P and Esc, which the main loop would act on.
+  // Any key but P, L, S and Esc, which the main loop would ask more keys for.
   void MainLoopKey() { Key(true); }
 
   void Key(bool in_main_loop) {
-    static constexpr const char* kNamed[] = {"Tab",  "Backspace", "Up",   "Down", "Left", "Right",
-                                             "Home", "End",       "PgUp", "PgDn", "Ins",  "Del",
-                                             "F1",   "F5",        "F10",  "F11",  "F12"};
+    static constexpr const char* kNamed[] = {
+        "Tab", "Backspace", "Up",   "Down",   "Left",   "Right",  "Home",
+        "End", "PgUp",      "PgDn", "Ins",    "Del",    "F1",     "F5",
+        "F10", "F11",       "F12",  "Ctrl+Z", "Ctrl+Y", "Ctrl+C", "Ctrl+V"};
     const int kind = Uniform(0, 9);
     if (kind < 3) {
       Line(std::string("key ") + kNamed[Uniform(0, std::size(kNamed) - 1)]);
@@ -149,7 +159,8 @@ class ScriptWriter {
       // Printable, control and code page 437's upper half; no line end, as that is
       // also Enter, which would end a field before the keys the script gives it.
       c = static_cast<char>(kind < 8 ? Uniform(32, 126) : Uniform(1, 255));
-    } while (c == '\n' || c == '\r' || (in_main_loop && (c == 'P' || c == 'p' || c == 27)));
+    } while (c == '\n' || c == '\r' ||
+             (in_main_loop && std::string_view("PpLlSs\x1b").find(c) != std::string_view::npos));
     Line(std::string("type ") + c);
   }
 
@@ -171,6 +182,16 @@ class ScriptWriter {
         }
       }
     }
+    Line("key Enter");
+    MainLoopKey();
+  }
+
+  // L or S, a name, Enter, and a key for the message (which the main loop ignores
+  // when the file was used).
+  void PaletteFile() {
+    Line(std::string("type ") + "LlSs"[Uniform(0, 3)]);
+    for (int i = Uniform(0, 20); i > 0; --i) Line("key Backspace");
+    Line("type " + kPaletteNames[Uniform(0, kPaletteNames.size() - 1)]);
     Line("key Enter");
     MainLoopKey();
   }

@@ -89,6 +89,10 @@ class KillingFileSystem final : public platform::FileSystem {
   std::unique_ptr<platform::File> OpenForUpdate(std::string_view name) override {
     return Wrap(host_.OpenForUpdate(name));
   }
+  bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) override {
+    return host_.ReplaceWhole(name, bytes);
+  }
+  bool HasEntry(std::string_view name) override { return host_.HasEntry(name); }
 
  private:
   std::unique_ptr<platform::File> Wrap(std::unique_ptr<platform::File> file) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -223,6 +224,52 @@ TEST_F(FilesTest, WriteBeyondFileSizeLimitFailsInsteadOfEndingTheProgram) {
   });
   EXPECT_EQ(result, 0) << (result == 128 + SIGXFSZ ? "ended by SIGXFSZ" : "");
   EXPECT_EQ(Contents("rom.gb").substr(0, 32), std::string(32, 'a'));
+}
+
+// The names in the scratch folder and its sub-folders, to see that nothing is left behind.
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.push_back(fs::relative(entry.path(), folder).string());
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+TEST_F(FilesTest, ReplaceWholeWritesNewFilesInFoldersTypedAsOnAPc) {
+  Make("Sub/Keep.pal", "old");
+  EXPECT_TRUE(files_.ReplaceWhole("SUB\\KEEP.PAL", BytesOf("new")));
+  EXPECT_TRUE(files_.ReplaceWhole("sub/New.gpl", BytesOf("made")));
+  EXPECT_TRUE(files_.ReplaceWhole("top.hex", BytesOf("top")));
+  EXPECT_EQ(Contents("Sub/Keep.pal"), "new");
+  EXPECT_EQ(Contents("Sub/New.gpl"), "made");
+  EXPECT_EQ(Listing(dir_.path()),
+            (std::vector<std::string>{"Sub", "Sub/Keep.pal", "Sub/New.gpl", "top.hex"}));
+  // No folder to put it in, no name, or a wildcard.
+  for (const char* name : {"none/a.pal", "", "sub/", "a*.pal", "..", "sub"}) {
+    EXPECT_FALSE(files_.ReplaceWhole(name, BytesOf("x"))) << name;
+  }
+  EXPECT_EQ(Listing(dir_.path()).size(), 4U);
+}
+
+TEST_F(FilesTest, ReplaceWholeOnAFullDiskLeavesTheFileAsItWasAndNothingBehind) {
+  Make("keep.pal", "old palettes");
+  fs::permissions(dir_.path() / "keep.pal", fs::perms(0640));
+  const int result = RunInChild([&] {
+    IgnoreFileSizeSignal();
+    const rlimit limit{64, 64};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    if (files_.ReplaceWhole("keep.pal", Bytes(100, 'n'))) return 2;
+    if (errno != EFBIG) return 3;
+    if (files_.ReplaceWhole("other.pal", Bytes(100, 'n'))) return 4;
+    // What fits is written, with the mode the file had.
+    if (!files_.ReplaceWhole("KEEP.PAL", Bytes(60, 'f'))) return 5;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Contents("keep.pal"), std::string(60, 'f'));
+  EXPECT_EQ(fs::status(dir_.path() / "keep.pal").permissions(), fs::perms(0640));
+  EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"keep.pal"});
 }
 
 }  // namespace

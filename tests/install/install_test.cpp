@@ -47,6 +47,22 @@ class InstallTest : public ::testing::Test {
   const Installation* installation_ = nullptr;
 };
 
+TEST_F(InstallTest, ThePaletteFilesToStartFromEachPatchAGame) {
+  const fs::path folder = Installed("share/chromaforger/palettes");
+  const std::string demo = Installed("share/chromaforger/DEMO.GB").string();
+  for (const char* name :
+       {"dmg_greys.gpl", "dmg_greys_dark_first.gpl", "dmg_green.gpl", "pocket_greys.gpl"}) {
+    const DriverResult patched =
+        RunInstalled("chromaforger-patch", {"-p", (folder / name).string(), "-o", "out.gb", demo});
+    EXPECT_EQ(patched.exit_code, 0) << name << ": " << patched.errors;
+  }
+  // The DMG's greys, lightest first, are the Game Boy Color's own greys.
+  RunInstalled("chromaforger-patch",
+               {"-p", (folder / "dmg_greys.gpl").string(), "-o", "out.gb", demo});
+  const DriverResult dump = RunInstalled("chromaforger-patch", {"--dump", "out.gb"});
+  EXPECT_NE(dump.output.find("\nBG0  $7FFF $56B5 $294A $0000\n"), std::string::npos) << dump.output;
+}
+
 TEST_F(InstallTest, PutsEachFileInItsPlace) {
   for (const std::string& program : kPrograms) {
     EXPECT_EQ(::access(Installed("bin/" + program).c_str(), X_OK), 0) << program;
@@ -63,7 +79,8 @@ TEST_F(InstallTest, PutsEachFileInItsPlace) {
   EXPECT_EQ(ReadFileBytes(Installed("share/chromaforger/DEMO.GB")),
             ReadFileBytes(CHROMAFORGER_DEMO_ROM_FILE));
   // The palettes for shades, each one chromaforger-patch takes.
-  for (const char* palettes : {"dmg-greys", "dmg-green", "pocket", "sunset-shades"}) {
+  for (const char* palettes :
+       {"shades_dmg_greys", "shades_dmg_green", "shades_pocket", "shades_sunset"}) {
     const fs::path file =
         Installed(std::string("share/chromaforger/palettes/") + palettes + ".pal");
     fs::copy_file(CHROMAFORGER_DEMO_ROM_FILE, Work() / "demo.gb",

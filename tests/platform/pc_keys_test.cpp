@@ -36,6 +36,15 @@ TEST(PcKeysTest, GivesTheBiosCodes) {
   EXPECT_EQ(PcKeyByName(""), std::nullopt);
 }
 
+TEST(PcKeysTest, ScriptsNameTheTableKeysAndCtrlLetters) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"Ctrl+Z", "\x1a"},      {"ctrl+y", "\x19"},       {"CTRL+C", "\x03"},
+      {"Ctrl+v", "\x16"},      {"Enter", "\r"},          {"F1", ExtendedKey(0x3B)},
+      {"Ctrl+", std::nullopt}, {"Ctrl+1", std::nullopt}, {"Ctrl+ZZ", std::nullopt},
+      {"Alt+Z", std::nullopt}, {"Z", std::nullopt}};
+  for (const auto& [name, text] : cases) EXPECT_EQ(KeyTextByName(name), text) << name;
+}
+
 TEST(KeyQueueTest, GivesKeysInTypedOrderThenNothing) {
   KeyQueue queue;
   for (const char* key : {"3", "1", "\r"}) queue.Push(key);

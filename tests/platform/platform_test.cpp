@@ -11,6 +11,8 @@ class NoFiles final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForInput(std::string_view) override { return nullptr; }
   std::unique_ptr<File> OpenForUpdate(std::string_view) override { return nullptr; }
+  bool ReplaceWhole(std::string_view, std::span<const std::uint8_t>) override { return false; }
+  bool HasEntry(std::string_view) override { return false; }
 };
 
 // Records what goes to the text console and the mode switches.

@@ -49,15 +49,8 @@ class MemoryHandle final : public platform::File {
   }
 
  private:
-  bool Faulty() {
-    if (!files_.failing_write) return false;
-    return files_.writes == *files_.failing_write ||
-           (files_.writes_keep_failing && files_.writes > *files_.failing_write);
-  }
-  bool Fits(std::uint64_t length) const {
-    return !files_.size_limit ||
-           length <= std::max<std::uint64_t>(*files_.size_limit, file_.bytes.size());
-  }
+  bool Faulty() const { return files_.WriteFails(); }
+  bool Fits(std::uint64_t length) const { return files_.Fits(length, file_.bytes.size()); }
 
   MemoryFileSystem& files_;
   MemoryFile& file_;
@@ -94,6 +87,33 @@ std::unique_ptr<platform::File> MemoryFileSystem::OpenForUpdate(std::string_view
   MemoryFile& file = Entry(name);
   if (file.directory || !file.readable) return nullptr;
   return std::make_unique<MemoryHandle>(*this, file, file.writable);
+}
+
+bool MemoryFileSystem::ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
+  ++writes;
+  // The new file is written beside the old one, which keeps its place on the disk.
+  if (name.find_first_of("*?") != std::string_view::npos || WriteFails() ||
+      !Fits(bytes.size(), 0)) {
+    return false;
+  }
+  if (Exists(name) && Entry(name).directory) return false;
+  Add(name, {bytes.begin(), bytes.end()});
+  return true;
+}
+
+std::vector<std::string> MemoryFileSystem::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, file] : files_) names.push_back(name);
+  return names;
+}
+
+bool MemoryFileSystem::WriteFails() const {
+  if (!failing_write) return false;
+  return writes == *failing_write || (writes_keep_failing && writes > *failing_write);
+}
+
+bool MemoryFileSystem::Fits(std::uint64_t length, std::uint64_t held) const {
+  return !size_limit || length <= std::max<std::uint64_t>(*size_limit, held);
 }
 
 }  // namespace chromaforger::test_support

@@ -34,6 +34,12 @@ class MemoryFileSystem final : public platform::FileSystem {
 
   std::unique_ptr<platform::File> OpenForInput(std::string_view name) override;
   std::unique_ptr<platform::File> OpenForUpdate(std::string_view name) override;
+  // Counts as one write, with its faults; on a fault or past the size limit the
+  // file is left as it was.
+  bool ReplaceWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  bool HasEntry(std::string_view name) override { return Exists(name); }
+  // The names of the files there, in upper case.
+  std::vector<std::string> Names() const;
 
   // Faults: the write with this number (counted from 1 over all files) fails,
   // and so does every later one when `writes_keep_failing` is set.
@@ -50,6 +56,9 @@ class MemoryFileSystem final : public platform::FileSystem {
 
  private:
   friend class MemoryHandle;
+  bool WriteFails() const;
+  // Whether a file may grow to `length` bytes when it holds `held` already.
+  bool Fits(std::uint64_t length, std::uint64_t held) const;
   std::map<std::string, MemoryFile> files_;
 };
 

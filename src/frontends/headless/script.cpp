@@ -63,9 +63,9 @@ class LineParser {
   std::string Keys(const std::vector<std::string>& words) {
     if (words.size() < 2) return "key needs at least one key name";
     for (std::size_t i = 1; i < words.size(); ++i) {
-      const auto key = PcKeyByName(words[i]);
+      auto key = KeyTextByName(words[i]);
       if (!key) return "unknown key \"" + words[i] + "\"";
-      Add(KeyEvent{PcKeyText(*key)});
+      Add(KeyEvent{*std::move(key)});
     }
     return "";
   }

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <variant>
 
+#include "platform/files.h"
+
 namespace chromaforger {
 namespace {
 
@@ -29,16 +31,6 @@ constexpr int kMostNameTries = 100;
 
 std::string Unwritable(const std::string& name) {
   return name + ": cannot be written (" + std::generic_category().message(errno) + ")";
-}
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-  }
-  return true;
 }
 
 fs::path FolderOf(const fs::path& path) {
@@ -152,7 +144,7 @@ class TemporaryFile {
 
   bool opened() const { return fd_ >= 0; }
   bool Fill(std::span<const std::uint8_t> bytes, mode_t mode) {
-    return ::fchmod(fd_, mode) == 0 && WriteAll(fd_, bytes) && ::fsync(fd_) == 0;
+    return ::fchmod(fd_, mode) == 0 && platform::WriteWhole(fd_, bytes) && ::fsync(fd_) == 0;
   }
   // Gives the file the target's name: a new name at once, an existing one by a
   // rename over it from a name of its own.
@@ -198,7 +190,7 @@ bool ReplaceWhole(const fs::path& target, std::span<const std::uint8_t> bytes) {
 bool WriteToSpecialFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes);
+  const bool written = platform::WriteWhole(fd, bytes);
   const int error = errno;
   ::close(fd);
   errno = error;
@@ -231,7 +223,7 @@ std::optional<std::string> WriteToPath(const fs::path& path, std::span<const std
 
 std::optional<std::string> WriteStream(int fd, std::span<const std::uint8_t> bytes,
                                        const std::string& name) {
-  if (!WriteAll(fd, bytes)) return Unwritable(name);
+  if (!platform::WriteWhole(fd, bytes)) return Unwritable(name);
   return std::nullopt;
 }
 

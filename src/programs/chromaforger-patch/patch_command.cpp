@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host_output.h"
-#include "palette/palette_file.h"
+#include "palette/palette_formats.h"
 #include "rom/loader_code.h"
 #include "rom/rom_argument.h"
 #include "rom/rom_file.h"
@@ -64,8 +64,7 @@ Outcome<PaletteTable> PalettesOfFile(const std::string& path) {
   FileReading reading = ReadFileArgument(path);
   if (auto* error = std::get_if<std::string>(&reading)) return Fail(kUsageFailed, *error);
   const Bytes& bytes = std::get<Bytes>(reading);
-  PaletteFileReading palettes = ParsePaletteFile(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+  PaletteFileReading palettes = ReadPalettes(bytes, path);
   if (auto* errors = std::get_if<std::vector<std::string>>(&palettes)) {
     return Failure{kUsageFailed, std::move(*errors)};
   }
@@ -227,23 +226,28 @@ std::optional<Failure> Patch(const PatchOptions& options, std::vector<std::strin
   return failure;
 }
 
-std::optional<Failure> Dump(const std::string& rom) {
+std::optional<Failure> Dump(const std::string& rom, PaletteFormat format) {
   Outcome<Bytes> bytes = ReadRomBytes(rom);
   if (auto* failure = std::get_if<Failure>(&bytes)) return *failure;
   Outcome<PaletteTable> palettes =
       PalettesOfPatchedRom(std::get<Bytes>(bytes), RomName(rom), kRomFailed);
   if (auto* failure = std::get_if<Failure>(&palettes)) return *failure;
-  const std::string shades = HasShades(std::get<Bytes>(bytes)) ? kShadesOnLine : "";
-  const std::string text = shades + FormatPaletteFile(std::get<PaletteTable>(palettes));
-  return WriteOutput(std::string(kStandardStream),
-                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  const PaletteTable& table = std::get<PaletteTable>(palettes);
+  Bytes written = WritePalettes(table, format);
+  // Only the own form has room for the note.
+  if (format == PaletteFormat::kOwn && HasShades(std::get<Bytes>(bytes))) {
+    const std::string_view shades = kShadesOnLine;
+    written.insert(written.begin(), shades.begin(), shades.end());
+  }
+  return WriteOutput(std::string(kStandardStream), written);
 }
 
 }  // namespace
 
 int RunPatchCommand(const PatchOptions& options, std::ostream& err) {
   std::vector<std::string> notes;
-  const std::optional<Failure> failure = options.dump ? Dump(options.rom) : Patch(options, notes);
+  const std::optional<Failure> failure =
+      options.dump ? Dump(options.rom, options.dump_format) : Patch(options, notes);
   for (const std::string& line : notes) err << line << "\n";
   if (!failure) return kPatchDone;
   for (const std::string& line : failure->lines) err << line << "\n";

@@ -46,9 +46,38 @@ std::optional<InfoRequest> InfoRequestOf(std::string_view argument) {
   return std::nullopt;
 }
 
+constexpr std::string_view kFormatOption = "--format";
+
+// "--format F" or "--format=F"; `i` moves past the word it took.
+std::optional<UsageError> ReadFormat(std::span<const std::string> arguments, std::size_t& i,
+                                     PatchOptions& options, bool& format_given) {
+  const std::string& argument = arguments[i];
+  std::string word;
+  if (argument.size() > kFormatOption.size()) {
+    word = argument.substr(kFormatOption.size() + 1);
+  } else if (i + 1 < arguments.size()) {
+    word = arguments[++i];
+  } else {
+    return UsageError{"--format needs a form: own, gpl, jasc, hex, act or bin"};
+  }
+  if (format_given) return UsageError{"--format is given twice"};
+  const auto format = PaletteFormatByWord(word);
+  if (!format)
+    return UsageError{"unknown palette form " + word + ": own, gpl, jasc, hex, act or bin"};
+  options.dump_format = *format;
+  format_given = true;
+  return std::nullopt;
+}
+
+bool IsFormatOption(std::string_view argument) {
+  return argument == kFormatOption ||
+         (argument.starts_with(kFormatOption) && argument[kFormatOption.size()] == '=');
+}
+
 // Reads the options; `rest` gets the words that are no options, in order.
 std::optional<ParsedOptions> ReadOptions(std::span<const std::string> arguments,
-                                         PatchOptions& options, std::vector<std::string>& rest) {
+                                         PatchOptions& options, std::vector<std::string>& rest,
+                                         bool& format_given) {
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -58,6 +87,8 @@ std::optional<ParsedOptions> ReadOptions(std::span<const std::string> arguments,
       options_ended = true;
     } else if (const auto request = InfoRequestOf(argument)) {
       return *request;
+    } else if (IsFormatOption(argument)) {
+      if (auto error = ReadFormat(arguments, i, options, format_given)) return *error;
     } else if (const ValueOption* option = FindValueOption(argument)) {
       const std::string flag = argument.substr(0, 2);
       std::optional<std::string>& value = options.*(option->value);
@@ -79,7 +110,10 @@ std::optional<ParsedOptions> ReadOptions(std::span<const std::string> arguments,
 }
 
 // The combinations that cannot be followed.
-std::optional<UsageError> CheckCombination(const PatchOptions& options) {
+std::optional<UsageError> CheckCombination(const PatchOptions& options, bool format_given) {
+  if (format_given && !options.dump) {
+    return UsageError{"--format is the form of --dump's palettes; give --dump too"};
+  }
   if (options.palette_file && options.palette_rom) {
     return UsageError{"-p and -f both name the palettes; give one of them"};
   }
@@ -96,11 +130,12 @@ std::optional<UsageError> CheckCombination(const PatchOptions& options) {
 ParsedOptions ParsePatchOptions(std::span<const std::string> arguments) {
   PatchOptions options;
   std::vector<std::string> rest;
-  if (auto ended = ReadOptions(arguments, options, rest)) return *std::move(ended);
+  bool format_given = false;
+  if (auto ended = ReadOptions(arguments, options, rest, format_given)) return *std::move(ended);
   if (rest.empty()) return UsageError{"no ROM named"};
   if (rest.size() > 1) return UsageError{"one ROM at most, not " + rest[0] + " and " + rest[1]};
   options.rom = rest.front();
-  if (auto error = CheckCombination(options)) return *std::move(error);
+  if (auto error = CheckCombination(options, format_given)) return *std::move(error);
   return options;
 }
 

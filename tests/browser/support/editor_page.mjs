@@ -18,6 +18,11 @@ const kKeyNames = {
 };
 for (let n = 1; n <= 12; n++) kKeyNames[`F${n}`] = `F${n}`;
 
+function browserKey(name) {
+  const control = /^Ctrl\+([a-z])$/i.exec(name);
+  return control ? `Control+${control[1].toLowerCase()}` : kKeyNames[name];
+}
+
 // One server and one browser for a test file; the server's options as startServer's.
 export async function openBrowser(serving = {}) {
   const { server, url } = await startServer(kSite, serving);
@@ -114,7 +119,7 @@ export class EditorPage {
       if (word === "type") {
         await this.page.keyboard.type(line.slice(line.indexOf("type") + 5));
       } else if (word === "key") {
-        for (const name of rest) await this.page.keyboard.press(kKeyNames[name]);
+        for (const name of rest) await this.page.keyboard.press(browserKey(name));
       } else if (word === "point") {
         // The CSS pixel whose middle lies in half column X of row Y.
         const [horizontal, vertical] = rest.map(Number);
@@ -165,6 +170,50 @@ export class EditorPage {
     await this.saved();
   }
 
+  // The palettes of a file downloaded in the form `word` (gpl, jasc, hex, act,
+  // bin, own).
+  async downloadPalettes(name, word) {
+    const [download] = await Promise.all([
+      this.page.waitForEvent("download"),
+      this.page.selectOption(`#files [data-file="${name}"] select.palettes`, word),
+    ]);
+    const chunks = [];
+    for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+    return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
+  }
+
+  // Files dropped on the page, as a file manager drops them.
+  async drop(files) {
+    const transfer = await this.page.evaluateHandle((entries) => {
+      const data = new DataTransfer();
+      for (const [name, base64] of entries) {
+        data.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+      }
+      return data;
+    }, Object.entries(files).map(([name, buffer]) => [name, buffer.toString("base64")]));
+    for (const type of ["dragenter", "dragover", "drop"]) {
+      await this.page.dispatchEvent("#stage", type, { dataTransfer: transfer });
+    }
+    await this.saved();
+  }
+
+  // Open on the file's entry: the editor starts anew with it, in a page that
+  // names it in its address.
+  async openRom(name) {
+    await Promise.all([
+      this.page.waitForNavigation(),
+      this.page.click(`#files [data-file="${name}"] button.open`),
+    ]);
+    await this.idle();
+  }
+
+  // Delete on the file's entry, with the confirmation answered `accept`.
+  async remove(name, { accept = true } = {}) {
+    this.page.once("dialog", (dialog) => (accept ? dialog.accept() : dialog.dismiss()));
+    await this.page.click(`#files [data-file="${name}"] button.delete`);
+    await this.saved();
+  }
+
   // The names in the folder's list, in its order.
   listedFiles() {
     return this.page.$$eval("#files [data-file]", (items) => items.map((item) => item.dataset.file));
@@ -173,7 +222,7 @@ export class EditorPage {
   async download(name) {
     const [download] = await Promise.all([
       this.page.waitForEvent("download"),
-      this.page.click(`#files [data-file="${name}"] button`),
+      this.page.click(`#files [data-file="${name}"] button.download`),
     ]);
     const chunks = [];
     for await (const chunk of await download.createReadStream()) chunks.push(chunk);
