@@ -1,7 +1,10 @@
 // The page around the editor. It starts the program (chromaforger.js) on the
 // canvas, keeps the working folder in the browser's IndexedDB, lists the
 // folder's files for download, adds uploaded ones, shows the program's text
-// console and offers a new start when the program has ended.
+// console and offers a new start when the program has ended. With a ROM open
+// (one of the folder named in the address as ?rom=NAME, which the editor then
+// starts with, or openPreview), the game runs beside the editor in the live
+// preview (preview.mjs, which loads the emulator core), fed every palette change.
 //
 // For tests and scripts, window.chromaforger holds:
 //   ready    a promise that settles when the editor has drawn its first frame
@@ -11,7 +14,12 @@
 //            has reached IndexedDB;
 //   idle()   a promise that settles when the program waits for input with every
 //            event taken, or has ended;
-//   firstFrameTime, lastFrameTime: performance.now() at those frames.
+//   firstFrameTime, lastFrameTime: performance.now() at those frames;
+//   openPreview(name, bytes)  runs the ROM `bytes` in the preview, titled `name`;
+//   previewReady  a promise that settles when the preview's first game frame
+//            with the editor's palettes is drawn (it fails when the game cannot
+//            run in this page);
+//   previewFrame()  the number of game frames run so far (since the last start).
 "use strict";
 
 (function () {
@@ -26,6 +34,13 @@
   const notice = document.getElementById("notice");
   const ended = document.getElementById("ended");
   const restart = document.getElementById("restart");
+  const game = document.getElementById("game");
+  const previewCanvas = document.getElementById("preview");
+  const previewTitle = document.getElementById("preview-title");
+  const previewNote = document.getElementById("preview-note");
+  const kPreviewKeys = "arrows, X A, Z B, Enter Start, Backspace Select, F5 restart, C colours";
+  // The ROM the editor starts with, from the page's address.
+  const romArgument = new URLSearchParams(location.search).get("rom");
 
   // The run on show: its Emscripten module, whether its folder is read, and
   // whether it waits for input.
@@ -258,6 +273,89 @@
     });
   });
 
+  // The live preview: the palette memory the editor's palettes give, as the program
+  // last told it, and the game once its core is loaded.
+  let palettes = deferred();
+  let preview = null;
+  let previewOpening = Promise.resolve();
+  const previewReady = deferred();
+  previewReady.promise.catch(() => {});
+
+  function palettesChanged(bytes) {
+    if (preview) {
+      try {
+        preview.setPalettes(bytes);
+      } catch (error) {
+        previewFailed(error);
+      }
+    }
+    palettes.resolve(bytes);
+    palettes = { promise: Promise.resolve(bytes), resolve: () => {} };
+  }
+
+  // Without cross-origin isolation the browser gives no SharedArrayBuffer, which the
+  // core's threads need.
+  function isolationMissing() {
+    previewCanvas.hidden = true;
+    previewNote.textContent =
+      "The live preview cannot run here: this server sends the page without the headers " +
+      "Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: " +
+      "require-corp, which the game's emulator needs (node web/serve.mjs sends them). " +
+      "The editor works as usual.";
+    previewReady.reject(new Error("the page is not cross-origin isolated"));
+  }
+
+  function previewFailed(error) {
+    previewNote.textContent = `The live preview stopped: ${error.message || error}`;
+    previewReady.reject(error);
+  }
+
+  function previewFrameShown() {
+    previewReady.resolve();
+  }
+
+  async function startPreview(bytes) {
+    const { Preview } = await import("./preview.mjs");
+    const shown = await palettes.promise;
+    if (preview) {
+      preview.load(bytes, shown);
+    } else {
+      preview = await Preview.start({ canvas: previewCanvas, rom: bytes, palettes: shown, onFrame: previewFrameShown, onError: previewFailed });
+    }
+  }
+
+  // Runs the ROM `bytes` beside the editor; resolves once the game runs.
+  function openPreview(name, bytes) {
+    game.hidden = false;
+    previewTitle.textContent = `${name} preview - ${kPreviewKeys}`;
+    previewNote.textContent = "";
+    if (!window.crossOriginIsolated) {
+      isolationMissing();
+      return Promise.resolve();
+    }
+    previewCanvas.hidden = false;
+    sizePreview();
+    previewOpening = previewOpening.then(() => startPreview(bytes)).catch(previewFailed);
+    return previewOpening;
+  }
+
+  // Each game pixel the whole number of device pixels nearest two CSS pixels.
+  function sizePreview() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.round(2 * ratio));
+    previewCanvas.style.width = `${(160 * scale) / ratio}px`;
+    previewCanvas.style.height = `${(144 * scale) / ratio}px`;
+  }
+
+  // The game's keys while its canvas has the focus; nothing reaches the editor then.
+  function previewKey(event, down) {
+    if (preview && preview.key(event, down)) event.preventDefault();
+  }
+  previewCanvas.addEventListener("keydown", (event) => previewKey(event, true));
+  previewCanvas.addEventListener("keyup", (event) => previewKey(event, false));
+  previewCanvas.addEventListener("blur", () => preview && preview.releaseButtons());
+  previewCanvas.addEventListener("mousedown", () => previewCanvas.focus());
+
   function releaseIdle() {
     const waiters = idleWaiters;
     idleWaiters = [];
@@ -289,7 +387,7 @@
     ready.promise.catch(() => {});
     // Emscripten's module is the object given to createChromaforger.
     const module = {
-      arguments: shadesBox.checked ? ["--shades"] : [],
+      arguments: [...(shadesBox.checked ? ["--shades"] : []), ...(romArgument ? [romArgument] : [])],
       // Runs once the runtime's FS exists, before the compile has ended.
       preInit: [() => mountFolder(module, current)],
       onConsole: (text) => {
@@ -305,6 +403,10 @@
         current.waiting = waiting;
         if (waiting) releaseIdle();
       },
+      onPreviewOpen: (name, bytes) => {
+        openPreview(name, bytes);
+      },
+      onPalettes: palettesChanged,
       onProgramEnd: (code) => {
         current.over = true;
         ready.reject(new Error("Chromaforger ended before the editor showed"));
@@ -334,6 +436,9 @@
     firstFrameTime: null,
     lastFrameTime: null,
     saved,
+    openPreview,
+    previewReady: previewReady.promise,
+    previewFrame: () => (preview ? preview.frames : 0),
     idle: () =>
       new Promise((resolve) => {
         if (!run || run.over || run.waiting) resolve();

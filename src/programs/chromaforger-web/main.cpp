@@ -1,17 +1,66 @@
 // chromaforger in a web page. The working folder is the page's, at /work in
 // Emscripten's file system, kept in IndexedDB: with ASYNCIFY a file's flush
 // returns once IndexedDB holds the folder, so a patch completes only when stored.
-// The page passes --shades when its "Follow the game's shades" box is ticked.
-#include <string_view>
+// The page passes the editor's command line: --shades when its "Follow the game's
+// shades" box is ticked, and the ROM of the folder named in its address, which starts
+// the editor as on the desktop while the page shows the game running beside it, fed
+// the palettes.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "app/chromaforger.h"
+#include "app/command_line.h"
+#include "frontends/web/page_calls.h"
 #include "frontends/web/web_platform.h"
 #include "platform/files.h"
+#include "rom_image/palette_memory.h"
+
+namespace {
+
+namespace page = chromaforger::platform::page;
+
+void FeedPreview(const chromaforger::PaletteTable& table) {
+  const chromaforger::PaletteMemory memory = chromaforger::LoadedPalettes(table);
+  std::array<std::uint8_t, 2 * chromaforger::kPaletteMemoryBytes> bytes{};
+  std::copy(memory.bg.begin(), memory.bg.end(), bytes.begin());
+  std::copy(memory.obj.begin(), memory.obj.end(), bytes.begin() + memory.bg.size());
+  page::PalettesChanged(bytes);
+}
+
+// The start the page's arguments give, its messages in the console; a ROM that cannot
+// be read leaves the editor's usual start.
+chromaforger::StartOptions StartOptionsFor(std::vector<std::string> arguments) {
+  std::ostringstream messages;
+  auto start =
+      chromaforger::ReadCommandLine(arguments, chromaforger::kEditorUsage, messages, messages);
+  if (std::holds_alternative<int>(start)) {
+    std::erase_if(arguments,
+                  [](const std::string& argument) { return !argument.starts_with("-"); });
+    start =
+        chromaforger::ReadCommandLine(arguments, chromaforger::kEditorUsage, messages, messages);
+  }
+  page::WriteConsole(messages.str());
+  auto* options = std::get_if<chromaforger::StartOptions>(&start);
+  return options ? std::move(*options) : chromaforger::StartOptions{};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  chromaforger::StartOptions options = StartOptionsFor({argv + 1, argv + argc});
+  if (!options.rom_path.empty()) {
+    page::OpenPreview(std::filesystem::path(options.rom_path).filename().string(),
+                      options.rom_bytes);
+  }
+  // The page feeds a preview it opens later, too: it is told the palettes from the start.
+  options.on_palette_change = FeedPreview;
   chromaforger::platform::HostFileSystem files;
   chromaforger::platform::WebPlatform platform(files);
-  chromaforger::StartOptions options;
-  options.shades = argc > 1 && std::string_view(argv[1]) == "--shades";
   return chromaforger::RunChromaforger(platform, options);
 }
