@@ -4,7 +4,9 @@
 // editor's palettes in palette memory from the first frame on, and again after every
 // change, without a restart. The core draws on a canvas of its own (WebGL); each of
 // its frames is copied to the page's 160 x 144 canvas, through the Color's LCD colours
-// in the corrected view.
+// in the corrected view. The core paces the game itself, at 60 frames a second: its
+// frame rate takes whole numbers, and a game held back by pauses catches up after
+// them, so the Game Boy's 59.7275 is out of the page's reach.
 import createCore from "./mgba.js";
 
 // Where the pinned core's save state keeps palette memory: its video palette of 32 BG
@@ -84,7 +86,7 @@ export class Preview {
   constructor(core, screen, canvas, onFrame, onError) {
     this.core = core;
     this.screen = screen;
-    this.context = canvas.getContext("2d", { willReadFrequently: true });
+    this.context = canvas.getContext("2d");
     this.onFrame = onFrame;
     this.onError = onError;
     this.frames = 0;
