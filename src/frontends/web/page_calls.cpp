@@ -118,8 +118,8 @@ EM_JS(void, FrameShownInBrowser, (bool first), { Module["onFrame"](first); });
 EM_JS(void, ProgramEndedInBrowser, (int exit_code), { Module["onProgramEnd"](exit_code); });
 
 // The page keeps copies: the program's memory may move as it grows.
-EM_JS(void, OpenPreviewInBrowser, (const char* name, int name_length, const std::uint8_t* rom,
-                                   int size),
+EM_JS(void, OpenPreviewInBrowser,
+      (const char* name, int name_length, const std::uint8_t* rom, int size),
       { Module["onPreviewOpen"](UTF8ToString(name, name_length), HEAPU8.slice(rom, rom + size)); });
 EM_JS(void, PalettesChangedInBrowser, (const std::uint8_t* bytes, int size),
       { Module["onPalettes"](HEAPU8.slice(bytes, bytes + size)); });
