@@ -9,7 +9,8 @@ import { after, before, describe, test } from "node:test";
 import { runDriver } from "./support/driver.mjs";
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
 import {
-  colorAt, desktopFrame, differingPixels, framesAfter, kJoypadRom, patchedRom, previewPicture,
+  colorAt, desktopFrame, differingPixels, framesAfter, framesFromNow, kJoypadRom, patchedRom,
+  previewPicture,
 } from "./support/preview_page.mjs";
 import { editColor } from "./support/scripts.mjs";
 import { bundledFiles } from "./support/site.mjs";
@@ -53,6 +54,17 @@ async function assertDesktopPicture(editor, rom, options) {
   const expected = await desktopFrame(rom, shown.frame, options);
   assert.deepEqual(differingPixels(shown, expected), [], `frame ${shown.frame}`);
   return shown;
+}
+
+// A page (no ROM in its address) whose preview runs the JOYPAD test game by openPreview.
+async function openJoypad(session) {
+  const joypad = await readFile(kJoypadRom);
+  const editor = await EditorPage.open(session);
+  await editor.page.evaluate((rom) => {
+    window.chromaforger.openPreview("JOYPAD.GB", Uint8Array.from(atob(rom), (c) => c.charCodeAt(0)));
+  }, joypad.toString("base64"));
+  await previewReady(editor);
+  return editor;
 }
 
 // The JOYPAD test game's slots: A's, and the one that lights once any button was down.
@@ -141,8 +153,7 @@ describe("served with cross-origin isolation", () => {
     const before = await previewPicture(editor.page);
     // BG palette 0, colour 1: the second band of the demo.
     await editor.play(editColor(0, 1, [31, 0, 0]));
-    const { frame } = await previewPicture(editor.page);
-    await framesAfter(editor.page, frame, 2);
+    await framesFromNow(editor.page, 2);
     const changed = await previewPicture(editor.page);
     // The desktop preview with the same palettes: the defaults, BG0 colour 1 red.
     const demo = (await bundledFiles())["DEMO.GB"];
@@ -157,26 +168,25 @@ describe("served with cross-origin isolation", () => {
   });
 
   test("the game keeps running through colour entries; F5 restarts it with the palettes; C shows the LCD's colours", async () => {
-    const joypad = await readFile(kJoypadRom);
-    const editor = await EditorPage.open(session);
-    await editor.page.evaluate((rom) => window.chromaforger.openPreview("JOYPAD.GB", Uint8Array.from(atob(rom), (c) => c.charCodeAt(0))), joypad.toString("base64"));
-    await previewReady(editor);
+    const editor = await openJoypad(session);
+    // A held for some frames, so that the game reads it.
     await editor.page.click("#preview");
-    await editor.page.keyboard.press("x");
-    let { frame } = await previewPicture(editor.page);
-    await framesAfter(editor.page, frame, 2);
+    await editor.page.keyboard.down("x");
+    await framesFromNow(editor.page, 3);
+    await editor.page.keyboard.up("x");
+    await framesFromNow(editor.page, 2);
     const lit = colorAt(await previewPicture(editor.page), ...kSlotSeen);
+    assert.deepEqual(lit, [255, 255, 255], "the game saw a button: SPR0 colour 3");
     await editor.page.click("#screen");
     await editor.play(editColor(0, 1, [0, 31, 0]));
-    ({ frame } = await previewPicture(editor.page));
-    await framesAfter(editor.page, frame, 2);
+    await framesFromNow(editor.page, 2);
     const edited = await previewPicture(editor.page);
     assert.deepEqual(colorAt(edited, ...kSlotA), [0, 255, 0], "the slot shows the new colour 1");
     assert.deepEqual(colorAt(edited, ...kSlotSeen), lit, "the game went on: its memory of the press stays");
 
     await editor.page.click("#preview");
     await editor.page.keyboard.press("F5");
-    ({ frame } = await previewPicture(editor.page));
+    const { frame } = await previewPicture(editor.page);
     assert.ok(frame < 3, `counted again from the restart (${frame})`);
     await framesAfter(editor.page, 0, 3);
     const restarted = await previewPicture(editor.page);
@@ -191,10 +201,7 @@ describe("served with cross-origin isolation", () => {
   });
 
   test("the game's keys reach it only while its canvas has the focus, and are let go with it", async () => {
-    const joypad = await readFile(kJoypadRom);
-    const editor = await EditorPage.open(session);
-    await editor.page.evaluate((rom) => window.chromaforger.openPreview("JOYPAD.GB", Uint8Array.from(atob(rom), (c) => c.charCodeAt(0))), joypad.toString("base64"));
-    await previewReady(editor);
+    const editor = await openJoypad(session);
     const up = colorAt(await previewPicture(editor.page), ...kSlotA);
     const editorPicture = () => editor.page.$eval("#screen", (canvas) => canvas.toDataURL());
     const quiet = await editorPicture();
@@ -202,8 +209,7 @@ describe("served with cross-origin isolation", () => {
     // The editor has the focus: X is the editor's, Esc asks the quit question there.
     await editor.page.click("#screen");
     await editor.page.keyboard.down("x");
-    let { frame } = await previewPicture(editor.page);
-    await framesAfter(editor.page, frame, 3);
+    await framesFromNow(editor.page, 3);
     assert.deepEqual(colorAt(await previewPicture(editor.page), ...kSlotA), up);
     await editor.page.keyboard.up("x");
 
@@ -211,16 +217,14 @@ describe("served with cross-origin isolation", () => {
     await editor.page.click("#preview");
     await editor.page.keyboard.press("Escape");
     await editor.page.keyboard.down("x");
-    ({ frame } = await previewPicture(editor.page));
-    await framesAfter(editor.page, frame, 3);
+    await framesFromNow(editor.page, 3);
     assert.notDeepEqual(colorAt(await previewPicture(editor.page), ...kSlotA), up, "A is down");
     await editor.idle();
     assert.equal(await editorPicture(), quiet, "the editor saw no key");
 
     // The focus moves while X is held: A is let go.
     await editor.page.click("#screen");
-    ({ frame } = await previewPicture(editor.page));
-    await framesAfter(editor.page, frame, 3);
+    await framesFromNow(editor.page, 3);
     assert.deepEqual(colorAt(await previewPicture(editor.page), ...kSlotA), up, "A is up again");
     await editor.page.keyboard.up("x");
     await editor.page.keyboard.press("Escape");

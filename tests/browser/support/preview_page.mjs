@@ -82,3 +82,8 @@ export function colorAt(picture, x, y) {
 export function framesAfter(page, from, count) {
   return page.waitForFunction(({ from, count }) => window.chromaforger.previewFrame() >= from + count, { from, count });
 }
+
+// Resolves once the preview has run `count` frames more than it has now.
+export async function framesFromNow(page, count) {
+  await framesAfter(page, await page.evaluate(() => window.chromaforger.previewFrame()), count);
+}
