@@ -4,6 +4,7 @@
 // page is served without cross-origin isolation.
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { runDriver } from "./support/driver.mjs";
@@ -13,7 +14,7 @@ import {
   previewPicture,
 } from "./support/preview_page.mjs";
 import { editColor } from "./support/scripts.mjs";
-import { bundledFiles } from "./support/site.mjs";
+import { bundledFiles, kRepository } from "./support/site.mjs";
 
 // Palettes whose 64 colour words all differ, in the palette file's text form.
 function distinctPalettes() {
@@ -84,6 +85,13 @@ describe("served with cross-origin isolation", () => {
     await editor.reload();
     assert.ok(!requests.some((path) => /mgba|preview/.test(path)), requests.join(" "));
     assert.equal(await editor.page.$eval("#game", (game) => game.hidden), true);
+    // The About line and the site's notices name the core as npm installed it.
+    const core = JSON.parse(await readFile(join(kRepository, "node_modules", "@thenick775", "mgba-wasm", "package.json"), "utf8"));
+    const about = await editor.page.textContent("#about");
+    assert.match(about, new RegExp(`${core.name} ${core.version} \\(mGBA, ${core.license};`));
+    const notices = await (await fetch(new URL("NOTICES", session.url))).text();
+    assert.ok(notices.includes(`${core.name} ${core.version}`), "NOTICES names the core's version");
+    assert.ok(notices.includes(core.homepage) && notices.includes(`Licence:\n  ${core.license}`), "its source and licence");
     await editor.close();
   });
 
