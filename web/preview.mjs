@@ -95,6 +95,7 @@ export class Preview {
     this.palettes = null;
     this.running = false;
     this.starting = null;
+    this.drawing = null;
     this.mountMemoryFolders();
     core.toggleInput(false);
     core.setCoreSettings({
@@ -184,8 +185,11 @@ export class Preview {
       return;
     }
     this.frames++;
-    // The core draws the frame once this callback has returned.
-    queueMicrotask(() => {
+    // The core's thread tells the frame; the core's own loop on this thread draws it
+    // on its canvas at the next animation frame, before the copy asked for now.
+    if (this.drawing) return;
+    this.drawing = requestAnimationFrame(() => {
+      this.drawing = null;
       this.draw();
       this.onFrame(this.frames);
     });

@@ -50,10 +50,17 @@ function watchRequests(page) {
   return urls;
 }
 
-async function assertDesktopPicture(editor, rom, options) {
+// The preview's picture is the desktop's frame of the same number; with `slack`, one
+// up to that many frames away: the core's thread runs the game and tells its frames to
+// the page's thread, which reads the picture a moment later.
+async function assertDesktopPicture(editor, rom, { slack = 0 } = {}) {
   const shown = await previewPicture(editor.page);
-  const expected = await desktopFrame(rom, shown.frame, options);
-  assert.deepEqual(differingPixels(shown, expected), [], `frame ${shown.frame}`);
+  const differences = [];
+  for (let frame = Math.max(1, shown.frame - slack); frame <= shown.frame + slack; frame++) {
+    differences.push(differingPixels(shown, await desktopFrame(rom, frame)));
+  }
+  const best = differences.reduce((a, b) => (b.length < a.length ? b : a));
+  assert.deepEqual(best, [], `frame ${shown.frame}`);
   return shown;
 }
 
@@ -99,7 +106,7 @@ describe("served with cross-origin isolation", () => {
     const editor = await EditorPage.open(session, { query: "?rom=DEMO.GB" });
     await previewReady(editor);
     const demo = (await bundledFiles())["DEMO.GB"];
-    const first = await assertDesktopPicture(editor, demo);
+    const first = await assertDesktopPicture(editor, demo, { slack: 1 });
     assert.deepEqual([first.width, first.height], [160, 144]);
     await framesAfter(editor.page, 0, 120);
     await assertDesktopPicture(editor, demo);
@@ -118,7 +125,7 @@ describe("served with cross-origin isolation", () => {
     await editor.upload({ "COLOURS.GB": patched });
     await editor.page.goto(`${editor.url}?rom=COLOURS.GB`);
     await previewReady(editor);
-    await assertDesktopPicture(editor, patched);
+    await assertDesktopPicture(editor, patched, { slack: 1 });
     await framesAfter(editor.page, 0, 30);
     await assertDesktopPicture(editor, patched);
     await editor.close();

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -33,21 +33,27 @@ void FeedPreview(const chromaforger::PaletteTable& table) {
   page::PalettesChanged(bytes);
 }
 
-// The start the page's arguments give, its messages in the console; a ROM that cannot
-// be read leaves the editor's usual start.
-chromaforger::StartOptions StartOptionsFor(std::vector<std::string> arguments) {
-  std::ostringstream messages;
-  auto start =
-      chromaforger::ReadCommandLine(arguments, chromaforger::kEditorUsage, messages, messages);
-  if (std::holds_alternative<int>(start)) {
-    std::erase_if(arguments,
-                  [](const std::string& argument) { return !argument.starts_with("-"); });
-    start =
-        chromaforger::ReadCommandLine(arguments, chromaforger::kEditorUsage, messages, messages);
+// The start the page's arguments give (--shades, and a ROM name), its messages in the
+// console; a ROM that cannot be read leaves the editor's usual start. No streams: the
+// command line's own reader would bring the C++ streams into the page's program.
+chromaforger::StartOptions StartOptionsFor(const std::vector<std::string>& arguments) {
+  chromaforger::StartOptions options;
+  const auto rom =
+      std::find_if(arguments.begin(), arguments.end(),
+                   [](const std::string& argument) { return !argument.starts_with("-"); });
+  if (rom != arguments.end()) {
+    auto start = chromaforger::StartWithRom(*rom);
+    if (auto* rom_start = std::get_if<chromaforger::RomStart>(&start)) {
+      if (rom_start->note) page::WriteConsole(*rom_start->note + "\n");
+      options = std::move(rom_start->options);
+    } else {
+      page::WriteConsole(*rom + ": " + std::get<std::string>(start) + "\n");
+    }
   }
-  page::WriteConsole(messages.str());
-  auto* options = std::get_if<chromaforger::StartOptions>(&start);
-  return options ? std::move(*options) : chromaforger::StartOptions{};
+  if (std::find(arguments.begin(), arguments.end(), "--shades") != arguments.end()) {
+    options.shades = true;
+  }
+  return options;
 }
 
 }  // namespace
