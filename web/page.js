@@ -274,14 +274,17 @@
   });
 
   // The live preview: the palette memory the editor's palettes give, as the program
-  // last told it, and the game once its core is loaded.
-  let palettes = deferred();
+  // last told it (first told at its start), and the game once its core is loaded.
+  const palettesTold = deferred();
+  let palettes = null;
   let preview = null;
   let previewOpening = Promise.resolve();
   const previewReady = deferred();
   previewReady.promise.catch(() => {});
 
   function palettesChanged(bytes) {
+    palettes = bytes;
+    palettesTold.resolve();
     if (preview) {
       try {
         preview.setPalettes(bytes);
@@ -289,8 +292,6 @@
         previewFailed(error);
       }
     }
-    palettes.resolve(bytes);
-    palettes = { promise: Promise.resolve(bytes), resolve: () => {} };
   }
 
   // Without cross-origin isolation the browser gives no SharedArrayBuffer, which the
@@ -316,12 +317,14 @@
 
   async function startPreview(bytes) {
     const { Preview } = await import("./preview.mjs");
-    const shown = await palettes.promise;
+    await palettesTold.promise;
     if (preview) {
-      preview.load(bytes, shown);
-    } else {
-      preview = await Preview.start({ canvas: previewCanvas, rom: bytes, palettes: shown, onFrame: previewFrameShown, onError: previewFailed });
+      preview.load(bytes, palettes);
+      return;
     }
+    preview = await Preview.start({ canvas: previewCanvas, rom: bytes, palettes, onFrame: previewFrameShown, onError: previewFailed });
+    // Palettes told while the core was loading.
+    preview.setPalettes(palettes);
   }
 
   // Runs the ROM `bytes` beside the editor; resolves once the game runs.
