@@ -202,12 +202,15 @@
   }
 
   // Before the program starts: the folder at /work, its current folder. Called
-  // while the program is being compiled, so that IndexedDB opens meanwhile.
-  function mountFolder(module, current) {
+  // while the program is being compiled, so that the bundled files come meanwhile;
+  // the files go into the folder once `compiled` settles, as Emscripten's file
+  // system compares what it writes with the program's memory, which exists only then.
+  function mountFolder(module, current, compiled) {
     watchStores(module);
     module.FS.mkdir(kFolder);
     module.addRunDependency("working folder");
-    openFolder(module)
+    compiled
+      .then(() => openFolder(module))
       .then(() => fillNewFolder(module))
       .catch((error) => say(`The bundled files could not be fetched: ${error}`))
       .then(() => {
@@ -388,11 +391,23 @@
     const end = deferred();
     // Nobody need wait for it; a program that ends at once fails it.
     ready.promise.catch(() => {});
+    const compiled = deferred();
     // Emscripten's module is the object given to createChromaforger.
     const module = {
+      // The page compiles the program itself, to learn when its memory exists.
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiateStreaming(fetch("chromaforger.wasm"), imports).then(
+          ({ instance, module: compiledModule }) => {
+            receive(instance, compiledModule);
+            compiled.resolve();
+          },
+          compiled.reject,
+        );
+        return {};
+      },
       arguments: [...(shadesBox.checked ? ["--shades"] : []), ...(romArgument ? [romArgument] : [])],
       // Runs once the runtime's FS exists, before the compile has ended.
-      preInit: [() => mountFolder(module, current)],
+      preInit: [() => mountFolder(module, current, compiled.promise)],
       onConsole: (text) => {
         consoleText.textContent += text;
       },
