@@ -5,9 +5,8 @@
 ; 16 x 16 sprite block in each visible sprite shade (1, 2, 3; shade 0 is
 ; transparent) over the leftmost band. Then it sleeps forever.
 ;
-; The header checksum and the global checksum are filled in at build time. The
-; logo area stays zero: emulators started without a boot ROM do not check it
-; (a real machine's boot ROM would refuse the cartridge).
+; The logo, the header checksum and the global checksum are filled in at build
+; time by the header tool, so that a real machine's boot ROM starts the game.
 ;
 ; 0x7F00-0x7FCB is kept zero: the ROM patch writes its palette block, loader
 ; and saved entry there.
@@ -30,7 +29,7 @@ IE   = 0xFF                     ; enabled interrupts
         .org    0x0100
         nop
         jp      start
-        .rept   48              ; logo, left zero (see above)
+        .rept   48              ; logo, written at build time (see above)
         .db     0x00
         .endm
         .ascii  "CFORGER DEMO"  ; title, 0x0134-0x013F

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Chromaforger needs, and the npm packages of the
-# browser tests, by group: build (the host build and the desktop program), test (the
+# browser edition (the live preview's emulator core) and its tests, by group: build (the host build and the desktop program), test (the
 # checks and the desktop tests) and web (the browser edition and its tests). With no
 # group named, all of them.
 set -euo pipefail
@@ -38,7 +38,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# playwright-core as package-lock.json pins it, once for each change of the lock.
+# The npm packages as package-lock.json pins them (the preview's emulator core, which
+# the site build copies, and playwright-core), once for each change of the lock.
 [[ " ${groups[*]} " == *" web "* ]] || exit 0
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund --loglevel=error

@@ -3,7 +3,9 @@
 // NAME` starts it; keeps the working folder in the browser's IndexedDB; lists
 // the folder's files to open, download or delete; adds uploaded and dropped
 // ones; shows the program's text console and offers a new start when the
-// program has ended.
+// program has ended. With a ROM open (the address's, or openPreview), the game
+// runs beside the editor in the live preview (preview.mjs, which loads the
+// emulator core), fed every palette change.
 //
 // For tests and scripts, window.chromaforger holds:
 //   ready    a promise that settles when the editor has drawn its first frame
@@ -20,6 +22,11 @@
 //            again.
 // Once the editor shows with a ROM, window gets a "chromaforger:rom" event whose
 // detail is { name }.
+//   openPreview(name, bytes)  runs the ROM `bytes` in the preview, titled `name`;
+//   previewReady  a promise that settles when the preview's first game frame
+//            with the editor's palettes is drawn (it fails when the game cannot
+//            run in this page);
+//   previewFrame()  the number of game frames run so far (since the last start).
 "use strict";
 
 (function () {
@@ -50,6 +57,11 @@
   const notice = document.getElementById("notice");
   const ended = document.getElementById("ended");
   const restart = document.getElementById("restart");
+  const game = document.getElementById("game");
+  const previewCanvas = document.getElementById("preview");
+  const previewTitle = document.getElementById("preview-title");
+  const previewNote = document.getElementById("preview-note");
+  const kPreviewKeys = "arrows, X A, Z B, Enter Start, Backspace Select, F5 restart, C colours";
 
   // The run on show: its Emscripten module, whether its folder is read, and
   // whether it waits for input.
@@ -306,12 +318,15 @@
   }
 
   // Before the program starts: the folder at /work, its current folder. Called
-  // while the program is being compiled, so that IndexedDB opens meanwhile.
-  function mountFolder(module, current) {
+  // while the program is being compiled, so that the bundled files come meanwhile;
+  // the files go into the folder once `compiled` settles, as Emscripten's file
+  // system compares what it writes with the program's memory, which exists only then.
+  function mountFolder(module, current, compiled) {
     watchStores(module);
     module.FS.mkdir(kFolder);
     module.addRunDependency("working folder");
-    openFolder(module)
+    compiled
+      .then(() => openFolder(module))
       .then(() => fillNewFolder(module))
       .catch((error) => say(`The bundled files could not be fetched: ${error}`))
       .then(() => {
@@ -411,6 +426,92 @@
     say(`${name} could not be opened: the console says why.`);
   }
 
+  // The live preview: the palette memory the editor's palettes give, as the program
+  // last told it (first told at its start), and the game once its core is loaded.
+  const palettesTold = deferred();
+  let palettes = null;
+  let preview = null;
+  let previewOpening = Promise.resolve();
+  const previewReady = deferred();
+  previewReady.promise.catch(() => {});
+
+  function palettesChanged(bytes) {
+    palettes = bytes;
+    palettesTold.resolve();
+    if (preview) {
+      try {
+        preview.setPalettes(bytes);
+      } catch (error) {
+        previewFailed(error);
+      }
+    }
+  }
+
+  // Without cross-origin isolation the browser gives no SharedArrayBuffer, which the
+  // core's threads need.
+  function isolationMissing() {
+    previewCanvas.hidden = true;
+    previewNote.textContent =
+      "The live preview cannot run here: this server sends the page without the headers " +
+      "Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: " +
+      "require-corp, which the game's emulator needs (node web/serve.mjs sends them). " +
+      "The editor works as usual.";
+    previewReady.reject(new Error("the page is not cross-origin isolated"));
+  }
+
+  function previewFailed(error) {
+    previewNote.textContent = `The live preview stopped: ${error.message || error}`;
+    previewReady.reject(error);
+  }
+
+  function previewFrameShown() {
+    previewReady.resolve();
+  }
+
+  async function startPreview(bytes) {
+    const { Preview } = await import("./preview.mjs");
+    await palettesTold.promise;
+    if (preview) {
+      preview.load(bytes, palettes);
+      return;
+    }
+    preview = await Preview.start({ canvas: previewCanvas, rom: bytes, palettes, onFrame: previewFrameShown, onError: previewFailed });
+    // Palettes told while the core was loading.
+    preview.setPalettes(palettes);
+  }
+
+  // Runs the ROM `bytes` beside the editor; resolves once the game runs.
+  function openPreview(name, bytes) {
+    game.hidden = false;
+    previewTitle.textContent = `${name} preview - ${kPreviewKeys}`;
+    previewNote.textContent = "";
+    if (!window.crossOriginIsolated) {
+      isolationMissing();
+      return Promise.resolve();
+    }
+    previewCanvas.hidden = false;
+    sizePreview();
+    previewOpening = previewOpening.then(() => startPreview(bytes)).catch(previewFailed);
+    return previewOpening;
+  }
+
+  // Each game pixel the whole number of device pixels nearest two CSS pixels.
+  function sizePreview() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.round(2 * ratio));
+    previewCanvas.style.width = `${(160 * scale) / ratio}px`;
+    previewCanvas.style.height = `${(144 * scale) / ratio}px`;
+  }
+
+  // The game's keys while its canvas has the focus; nothing reaches the editor then.
+  function previewKey(event, down) {
+    if (preview && preview.key(event, down)) event.preventDefault();
+  }
+  previewCanvas.addEventListener("keydown", (event) => previewKey(event, true));
+  previewCanvas.addEventListener("keyup", (event) => previewKey(event, false));
+  previewCanvas.addEventListener("blur", () => preview && preview.releaseButtons());
+  previewCanvas.addEventListener("mousedown", () => previewCanvas.focus());
+
   function releaseIdle() {
     const waiters = idleWaiters;
     idleWaiters = [];
@@ -440,11 +541,23 @@
     const end = deferred();
     // Nobody need wait for it; a program that ends at once fails it.
     ready.promise.catch(() => {});
+    const compiled = deferred();
     // Emscripten's module is the object given to createChromaforger.
     const module = {
+      // The page compiles the program itself, to learn when its memory exists.
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiateStreaming(fetch("chromaforger.wasm"), imports).then(
+          ({ instance, module: compiledModule }) => {
+            receive(instance, compiledModule);
+            compiled.resolve();
+          },
+          compiled.reject,
+        );
+        return {};
+      },
       arguments: [...(shadesBox.checked ? ["--shades"] : []), ...romArguments()],
       // Runs once the runtime's FS exists, before the compile has ended.
-      preInit: [() => mountFolder(module, current)],
+      preInit: [() => mountFolder(module, current, compiled.promise)],
       onConsole: (text) => {
         consoleText.textContent += text;
       },
@@ -458,6 +571,10 @@
         current.waiting = waiting;
         if (waiting) releaseIdle();
       },
+      onPreviewOpen: (name, bytes) => {
+        openPreview(name, bytes);
+      },
+      onPalettes: palettesChanged,
       onProgramEnd: (code) => {
         current.over = true;
         ready.reject(new Error("Chromaforger ended before the editor showed"));
@@ -499,6 +616,9 @@
     rom: null,
     openRom,
     saved,
+    openPreview,
+    previewReady: previewReady.promise,
+    previewFrame: () => (preview ? preview.frames : 0),
     idle: () =>
       new Promise((resolve) => {
         if (!run || run.over || run.waiting) resolve();

@@ -1,22 +1,27 @@
 // The browser edition's figures, measured in Debian's Chromium on a local server
 // (not a test: it prints what it measured).
 //   node bench/web/figures.mjs [sizes] [visits] [key] [idle] [patch]
+//     [preview-bytes] [preview-start] [preview-busy] [preview-edit]
 // Sizes of chromaforger.wasm and chromaforger.js (raw and gzipped), the bytes
 // moved and the first frame after navigation on a first and a later visit, key
-// press to canvas update, main-thread time while the
-// editor idles, and an 8 MiB patch in the page.
+// press to canvas update, main-thread time while the editor idles, an 8 MiB patch
+// in the page, and for the live preview: the bytes the page moves with and without
+// it, its first game frame after it opens, the main thread's share while the game
+// runs, and a colour entry's last Enter to the first game frame in the new colour.
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 
 import { EditorPage, openBrowser } from "../../tests/browser/support/editor_page.mjs";
-import { patch, patternRom } from "../../tests/browser/support/scripts.mjs";
-import { kSite } from "../../tests/browser/support/site.mjs";
+import { editColor, patch, patternRom } from "../../tests/browser/support/scripts.mjs";
+import { bundledFiles, kSite } from "../../tests/browser/support/site.mjs";
 
 const kNavigations = 10;
 const kKeys = 100;
 const kIdleSeconds = 10;
 const kPatchRuns = 5;
+const kPreviewRuns = 10;
+const kEdits = 15;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -103,12 +108,8 @@ async function keyToFrame(session) {
   await editor.close();
 }
 
-// The main thread's task time over some seconds with the editor waiting for input.
-async function idleTime(session) {
-  const editor = await EditorPage.open(session);
-  // The start-up's last work (the new folder's store, the first paints) is over.
-  await editor.saved();
-  await new Promise((done) => setTimeout(done, 1000));
+// The main thread's task time over some seconds of `editor`, as a share.
+async function mainThreadShare(editor) {
   const cdp = await editor.context.newCDPSession(editor.page);
   await cdp.send("Performance.enable");
   const taskTime = async () => {
@@ -118,8 +119,100 @@ async function idleTime(session) {
   const [start, startTime] = [await taskTime(), Date.now()];
   await new Promise((done) => setTimeout(done, kIdleSeconds * 1000));
   const [end, endTime] = [await taskTime(), Date.now()];
-  const share = (100 * (end - start)) / ((endTime - startTime) / 1000);
+  return (100 * (end - start)) / ((endTime - startTime) / 1000);
+}
+
+// The main thread's task time over some seconds with the editor waiting for input.
+async function idleTime(session) {
+  const editor = await EditorPage.open(session);
+  // The start-up's last work (the new folder's store, the first paints) is over.
+  await editor.saved();
+  await new Promise((done) => setTimeout(done, 1000));
+  const share = await mainThreadShare(editor);
   console.log(`main thread busy while the editor idles: ${share.toFixed(3)} % over ${kIdleSeconds} s`);
+  await editor.close();
+}
+
+// The bytes the network moved for a page opened with `query`, once `settled` in it.
+async function bytesMoved(session, query, settled) {
+  const editor = await EditorPage.open(session);
+  const cdp = await editor.context.newCDPSession(editor.page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  let total = 0;
+  cdp.on("Network.loadingFinished", (event) => { total += event.encodedDataLength; });
+  await editor.page.goto(`${editor.url}${query}`);
+  await editor.page.evaluate(settled);
+  await editor.saved();
+  await editor.close();
+  return total;
+}
+
+async function previewBytes(session) {
+  const without = await bytesMoved(session, "", () => window.chromaforger.ready);
+  const withPreview = await bytesMoved(session, "?rom=DEMO.GB", () => window.chromaforger.previewReady);
+  const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
+  console.log(`bytes moved by the page, without a ROM: ${kb(without)}; with the preview of DEMO.GB: ${kb(withPreview)}`);
+  for (const name of ["mgba.wasm", "mgba.js"]) {
+    const bytes = await readFile(join(kSite, name));
+    console.log(`${name}: ${(bytes.length / 1024).toFixed(0)} KB, ${(gzipSync(bytes, { level: 9 }).length / 1024).toFixed(0)} KB gzipped`);
+  }
+}
+
+// From openPreview to its first game frame, in a page whose editor is up; the core's
+// files come from the server each time (a new context: no cache).
+async function previewStart(session) {
+  const demo = (await bundledFiles())["DEMO.GB"].toString("base64");
+  const times = [];
+  for (let i = 0; i < kPreviewRuns; i++) {
+    const editor = await EditorPage.open(session);
+    times.push(await editor.page.evaluate(async (rom) => {
+      const start = performance.now();
+      window.chromaforger.openPreview("DEMO.GB", Uint8Array.from(atob(rom), (c) => c.charCodeAt(0)));
+      await window.chromaforger.previewReady;
+      return performance.now() - start;
+    }, demo));
+    await editor.close();
+  }
+  console.log(`first game frame after the preview opens: ${summary(times, "ms")}`);
+}
+
+async function previewBusy(session) {
+  const editor = await EditorPage.open(session, { query: "?rom=DEMO.GB" });
+  await editor.page.evaluate(() => window.chromaforger.previewReady);
+  await editor.saved();
+  await new Promise((done) => setTimeout(done, 1000));
+  const share = await mainThreadShare(editor);
+  console.log(`main thread busy while the game runs beside the idle editor: ${share.toFixed(1)} % over ${kIdleSeconds} s`);
+  await editor.close();
+}
+
+// From the keydown of a colour entry's last Enter to the first frame drawn on the
+// preview canvas that shows the new colour (the demo's second band).
+async function previewEdit(session) {
+  const editor = await EditorPage.open(session, { query: "?rom=DEMO.GB" });
+  await editor.page.evaluate(() => {
+    window.addEventListener("keydown", (event) => { window.keyTime = event.timeStamp; }, true);
+    const context = document.getElementById("preview").getContext("2d");
+    const draw = context.drawImage;
+    context.drawImage = function (...args) {
+      draw.apply(this, args);
+      const [red] = context.getImageData(50, 70, 1, 1).data;
+      if (red !== window.bandRed) {
+        window.bandRed = red;
+        window.bandTime = performance.now();
+      }
+    };
+    return window.chromaforger.previewReady;
+  });
+  const times = [];
+  for (let i = 0; i < kEdits; i++) {
+    const red = i % 2 === 0 ? 31 : 15;
+    await editor.play(editColor(0, 1, [red, 15, 15]));
+    await editor.page.waitForFunction((want) => window.bandRed === want, (red << 3) | (red >> 2));
+    times.push(await editor.page.evaluate(() => window.bandTime - window.keyTime));
+  }
+  console.log(`colour entry's last Enter to the preview's frame in the new colour: ${summary(times, "ms")}`);
   await editor.close();
 }
 
@@ -147,6 +240,8 @@ async function bigPatch(session) {
 
 const kFigures = {
   sizes, visits, key: keyToFrame, idle: idleTime, patch: bigPatch,
+  "preview-bytes": previewBytes, "preview-start": previewStart, "preview-busy": previewBusy,
+  "preview-edit": previewEdit,
 };
 const chosen = process.argv.length > 2 ? process.argv.slice(2) : Object.keys(kFigures);
 const unknown = chosen.filter((name) => !(name in kFigures));

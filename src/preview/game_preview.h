@@ -13,7 +13,7 @@
 #include <string>
 
 #include "palette/palette_table.h"
-#include "preview/palette_memory.h"
+#include "rom_image/palette_memory.h"
 
 namespace chromaforger {
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "emulator/gb_harness.h"
@@ -26,6 +27,13 @@ const DemoBuild kBuilds[] = {
     {"Mbc5", CHROMAFORGER_DEMO_MBC5, 0x100000, 0x19, 0x05},
 };
 
+// The logo a Game Boy's boot ROM compares with 0x0104-0x0133 before it starts a
+// cartridge, from the hardware's public documentation.
+constexpr std::uint8_t kBootLogo[48] = {
+    0xCE, 0xED, 0x66, 0x66, 0xCC, 0x0D, 0x00, 0x0B, 0x03, 0x73, 0x00, 0x83, 0x00, 0x0C, 0x00, 0x0D,
+    0x00, 0x08, 0x11, 0x1F, 0x88, 0x89, 0x00, 0x0E, 0xDC, 0xCC, 0x6E, 0xE6, 0xDD, 0xDD, 0xD9, 0x99,
+    0xBB, 0xBB, 0x67, 0x63, 0x6E, 0x0E, 0xEC, 0xCC, 0xDD, 0xDC, 0x99, 0x9F, 0xBB, 0xB9, 0x33, 0x3E};
+
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const DemoBuild& param, std::ostream* out) { *out << param.name; }
 
@@ -36,6 +44,8 @@ TEST_P(DemoBuildTest, HeaderIsValidAndThePatchAreaFree) {
   ASSERT_EQ(rom.size(), GetParam().size);
   EXPECT_EQ(rom[0x0100], 0x00);  // nop; jp start
   EXPECT_EQ(rom[0x0101], 0xC3);
+  EXPECT_TRUE(std::equal(std::begin(kBootLogo), std::end(kBootLogo), rom.begin() + 0x0104))
+      << "a Game Boy refuses a cartridge without its logo";
   EXPECT_EQ(rom[0x0143], 0x00);
   EXPECT_EQ(rom[0x0147], GetParam().cart_type);
   EXPECT_EQ(rom[0x0148], GetParam().rom_size_code);

@@ -29,7 +29,7 @@ COUNTER = 0xC000                ; sweep entries still to come, 16 bits
         .org    0x0100
         nop
         jp      start
-        .rept   48              ; logo left zero: the tests run without a boot ROM
+        .rept   48              ; logo, written by the header tool at build time
         .db     0x00
         .endm
         .ascii  "REENTRY"

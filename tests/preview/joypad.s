@@ -13,7 +13,7 @@
 ; for an emulator.
 ;
 ; The header checksum and the global checksum are filled in at build time; the
-; logo stays zero (emulators without a boot ROM do not check it) and the area
+; logo is written by the header tool, as a Game Boy checks it, and the area
 ; the ROM patch writes, 0x7F00-0x7FCB, stays zero.
 
         .area JOYPAD (ABS)
@@ -31,7 +31,7 @@ BLANK  = 144                    ; first line of vertical blank
         .org    0x0100
         nop
         jp      start
-        .rept   48              ; logo, left zero (see above)
+        .rept   48              ; logo, written by the header tool at build time
         .db     0x00
         .endm
         .ascii  "CFORGER PAD"   ; title, 0x0134-0x013E

@@ -117,6 +117,13 @@ EM_JS(void, WriteConsoleInBrowser, (const char* text, int length),
 EM_JS(void, FrameShownInBrowser, (bool first), { Module["onFrame"](first); });
 EM_JS(void, ProgramEndedInBrowser, (int exit_code), { Module["onProgramEnd"](exit_code); });
 
+// The page keeps copies: the program's memory may move as it grows.
+EM_JS(void, OpenPreviewInBrowser,
+      (const char* name, int name_length, const std::uint8_t* rom, int size),
+      { Module["onPreviewOpen"](UTF8ToString(name, name_length), HEAPU8.slice(rom, rom + size)); });
+EM_JS(void, PalettesChangedInBrowser, (const std::uint8_t* bytes, int size),
+      { Module["onPalettes"](HEAPU8.slice(bytes, bytes + size)); });
+
 }  // namespace
 
 void WaitForEvent() { WaitInBrowser(); }
@@ -158,5 +165,12 @@ void WriteConsole(std::string_view text) {
 }
 void FrameShown(bool first) { FrameShownInBrowser(first); }
 void ProgramEnded(int exit_code) { ProgramEndedInBrowser(exit_code); }
+void OpenPreview(std::string_view rom_name, std::span<const std::uint8_t> rom) {
+  OpenPreviewInBrowser(rom_name.data(), static_cast<int>(rom_name.size()), rom.data(),
+                       static_cast<int>(rom.size()));
+}
+void PalettesChanged(std::span<const std::uint8_t> palette_memory) {
+  PalettesChangedInBrowser(palette_memory.data(), static_cast<int>(palette_memory.size()));
+}
 
 }  // namespace chromaforger::platform::page

@@ -1,9 +1,10 @@
 // What the web backend asks of the page, in JavaScript run by the browser: the
 // canvas and its pointer, the wait for the next event, and the page's handlers
-// for the console, the frames and the program's end.
+// for the console, the frames, the program's end and the game preview.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace chromaforger::platform::page {
@@ -58,5 +59,9 @@ void ToggleFullscreen();
 void WriteConsole(std::string_view text);
 void FrameShown(bool first);
 void ProgramEnded(int exit_code);
+// The game preview beside the editor: a ROM to run, and the palette memory its game is
+// to show, from the start and after every change.
+void OpenPreview(std::string_view rom_name, std::span<const std::uint8_t> rom);
+void PalettesChanged(std::span<const std::uint8_t> palette_memory);
 
 }  // namespace chromaforger::platform::page

@@ -2,20 +2,38 @@
 // Emscripten's file system, kept in IndexedDB: with ASYNCIFY a file's flush
 // returns once IndexedDB holds the folder, so a patch completes only when stored.
 // The page passes --shades when its "Follow the game's shades" box is ticked, and
-// the ROM its Open names, which starts the editor as the desktop's command line
-// does; what there is to say about it goes to the page's console. (C++ streams
+// the ROM its Open or its address names, which starts the editor as the desktop's
+// command line does while the page shows the game running beside it, fed the
+// palettes; what there is to say about it goes to the page's console. (C++ streams
 // would double the module's size.)
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "app/chromaforger.h"
 #include "app/command_line.h"
+#include "frontends/web/page_calls.h"
 #include "frontends/web/web_platform.h"
 #include "platform/files.h"
+#include "rom_image/palette_memory.h"
 
 namespace {
+
+namespace page = chromaforger::platform::page;
+
+void FeedPreview(const chromaforger::PaletteTable& table) {
+  const chromaforger::PaletteMemory memory = chromaforger::LoadedPalettes(table);
+  std::array<std::uint8_t, 2 * chromaforger::kPaletteMemoryBytes> bytes{};
+  std::copy(memory.bg.begin(), memory.bg.end(), bytes.begin());
+  std::copy(memory.obj.begin(), memory.obj.end(), bytes.begin() + memory.bg.size());
+  page::PalettesChanged(bytes);
+}
 
 // The start with the ROM `path`, or the exit code after its message.
 std::variant<chromaforger::StartOptions, int> StartWith(chromaforger::platform::Platform& platform,
@@ -52,5 +70,11 @@ int main(int argc, char** argv) {
   }
   auto& options = std::get<chromaforger::StartOptions>(start);
   options.shades = options.shades || shades;
+  if (!options.rom_path.empty()) {
+    page::OpenPreview(std::filesystem::path(options.rom_path).filename().string(),
+                      options.rom_bytes);
+  }
+  // The page feeds a preview it opens later, too: it is told the palettes from the start.
+  options.on_palette_change = FeedPreview;
   return chromaforger::RunChromaforger(platform, options);
 }

@@ -41,13 +41,13 @@ export async function openBrowser(serving = {}) {
 export class EditorPage {
   // A new page in a context of its own, so its IndexedDB starts empty; a browser
   // without IndexedDB when `withoutIndexedDB` is set. It is navigated to the
-  // page unless `load` is false.
-  static async open(session, { withoutIndexedDB = false, load = true } = {}) {
+  // page, with `query` after its address (?rom=NAME), unless `load` is false.
+  static async open(session, { withoutIndexedDB = false, load = true, query = "" } = {}) {
     const context = await session.browser.newContext({ viewport: kViewport, acceptDownloads: true });
     if (withoutIndexedDB) {
       await context.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
     }
-    const editor = new EditorPage(context, await context.newPage(), session.url);
+    const editor = new EditorPage(context, await context.newPage(), session.url + query);
     if (load) await editor.load();
     return editor;
   }

@@ -1,4 +1,4 @@
-#include "preview/palette_memory.h"
+#include "rom_image/palette_memory.h"
 
 #include <cstddef>
 

@@ -1,0 +1,232 @@
+// The live preview: the game of the ROM open in the editor, run by the emulator core
+// mGBA (mgba.js and mgba.wasm, loaded only with the first ROM) as the desktop preview
+// runs it: a copy flagged for the Game Boy Color (0x143 = 0x80), no boot ROM, the
+// editor's palettes in palette memory from the first frame on, and again after every
+// change, without a restart. The core draws on a canvas of its own (WebGL); each of
+// its frames is copied to the page's 160 x 144 canvas, through the Color's LCD colours
+// in the corrected view. The core paces the game itself, at 60 frames a second: its
+// frame rate takes whole numbers, and a game held back by pauses catches up after
+// them, so the Game Boy's 59.7275 is out of the page's reach.
+import createCore from "./mgba.js";
+
+// Where the pinned core's save state keeps palette memory: its video palette of 32 BG
+// words and then 32 OBJ words, low byte first. The preview tests find it in a state of
+// a patched game, so that another core version fails there instead of writing
+// elsewhere; the state's first word (the core's Game Boy state magic and version)
+// guards it here.
+export const kPaletteOffset = 212;
+export const kPaletteBytes = 128;
+const kStateHead = 0x00400003;
+const kSlot = 1;
+const kRomPath = "/data/games/game.gb";
+const kStatePath = `/data/states/game.ss${kSlot}`;
+// Save states with no extra data: neither screenshot nor save data, just the machine.
+const kRawState = 0;
+
+export const kWidth = 160;
+export const kHeight = 144;
+
+// The desktop preview's keys, as the browser names them.
+const kButtons = {
+  ArrowUp: "Up", ArrowDown: "Down", ArrowLeft: "Left", ArrowRight: "Right",
+  x: "A", z: "B", Enter: "Start", Backspace: "Select",
+};
+
+// The copy of the ROM the game runs: as a Color runs the patched ROM.
+function colorCopy(rom) {
+  const copy = new Uint8Array(Math.max(rom.length, 0x8000)).fill(0xff);
+  copy.set(rom);
+  copy[0x143] = 0x80;
+  return copy;
+}
+
+// The Color's LCD colour of the pixel (r, g, b) whose channels widen 5-bit values as
+// the core does: the same formula as the desktop preview's (src/preview/lcd_colors.cpp).
+let correction = null;
+function correctedColors() {
+  if (correction) return correction;
+  correction = new Uint32Array(32768);
+  const capped = (mix) => Math.min(mix, 960) >> 2;
+  for (let word = 0; word < 32768; word++) {
+    const [r, g, b] = [word & 31, (word >> 5) & 31, (word >> 10) & 31];
+    const red = capped(26 * r + 4 * g + 2 * b);
+    const green = capped(24 * g + 8 * b);
+    const blue = capped(6 * r + 4 * g + 22 * b);
+    correction[word] = (0xff << 24) | (blue << 16) | (green << 8) | red;  // RGBA, little-endian
+  }
+  return correction;
+}
+
+function correct(context) {
+  const image = context.getImageData(0, 0, kWidth, kHeight);
+  const pixels = new Uint32Array(image.data.buffer);
+  const colors = correctedColors();
+  for (let i = 0; i < pixels.length; i++) {
+    const p = pixels[i];
+    pixels[i] = colors[((p >> 3) & 31) | (((p >> 11) & 31) << 5) | (((p >> 19) & 31) << 10)];
+  }
+  context.putImageData(image, 0, 0);
+}
+
+// A running game on `canvas` (the page's 2D canvas). `onFrame(count)` is told each
+// frame drawn, `onError(error)` a failure outside the caller's calls; `palettes` is
+// the palette memory to show (kPaletteBytes bytes).
+export class Preview {
+  static async start({ canvas, rom, palettes, onFrame, onError }) {
+    const screen = document.createElement("canvas");
+    // The copy reads the core's picture after it is drawn, in the same task.
+    const getContext = screen.getContext.bind(screen);
+    screen.getContext = (type, options) => getContext(type, { ...options, preserveDrawingBuffer: true });
+    const core = await createCore({ canvas: screen });
+    const preview = new Preview(core, screen, canvas, onFrame, onError);
+    preview.load(rom, palettes);
+    return preview;
+  }
+
+  constructor(core, screen, canvas, onFrame, onError) {
+    this.core = core;
+    this.screen = screen;
+    this.context = canvas.getContext("2d");
+    this.onFrame = onFrame;
+    this.onError = onError;
+    this.frames = 0;
+    this.corrected = false;
+    this.held = new Set();
+    this.palettes = null;
+    this.running = false;
+    this.starting = null;
+    this.drawing = null;
+    this.mountMemoryFolders();
+    core.toggleInput(false);
+    core.setCoreSettings({
+      rewindEnable: false,
+      autoSaveStateEnable: false,
+      restoreAutoSaveStateOnLoad: false,
+    });
+  }
+
+  // The core's folders in memory only: no save, state or setting outlives the page.
+  mountMemoryFolders() {
+    const FS = this.core.FS;
+    FS.mkdir("/data");
+    FS.mount(FS.filesystems.MEMFS, {}, "/data");
+    for (const folder of ["games", "saves", "states", "cheats", "screenshots", "patches"]) {
+      FS.mkdir(`/data/${folder}`);
+    }
+    FS.mkdir("/autosave");
+  }
+
+  load(rom, palettes) {
+    const { core } = this;
+    if (core.gameName) core.quitGame();
+    core.FS.writeFile(kRomPath, colorCopy(rom));
+    if (!core.loadGame(kRomPath)) throw new Error("the emulator refused the ROM");
+    core.setVolume(0);
+    core.pauseAudio();
+    this.palettes = palettes;
+    this.running = false;
+    this.starting = null;
+    // The core forgets its callbacks with the game they were given for.
+    core.addCoreCallbacks({ videoFrameEndedCallback: () => this.frameEnded() });
+  }
+
+  // Back to the game's first frame, with the palettes: the reset and the palettes'
+  // arrival both happen while the game is paused.
+  restart() {
+    const { core } = this;
+    core.pauseGame();
+    try {
+      core.quickReload();
+      this.frames = 0;
+      this.putPalettes();
+    } finally {
+      core.resumeGame();
+    }
+    this.running = true;
+  }
+
+  setPalettes(palettes) {
+    this.palettes = palettes;
+    if (!this.running) return;
+    this.core.pauseGame();
+    try {
+      this.putPalettes();
+    } finally {
+      this.core.resumeGame();
+    }
+  }
+
+  // Puts the palettes into palette memory through a save state of the paused game; the
+  // next frame shows them.
+  putPalettes() {
+    const { core } = this;
+    if (!core.saveStateSlot(kSlot, kRawState)) throw new Error("the emulator saved no state");
+    const state = core.FS.readFile(kStatePath);
+    const head = new DataView(state.buffer, state.byteOffset).getUint32(0, true);
+    if (head !== kStateHead) {
+      throw new Error(`the emulator's save state is not the one this page knows (${head.toString(16)})`);
+    }
+    state.set(this.palettes, kPaletteOffset);
+    core.FS.writeFile(kStatePath, state);
+    if (!core.loadStateSlot(kSlot, kRawState)) throw new Error("the emulator loaded no state");
+  }
+
+  toggleColors() {
+    this.corrected = !this.corrected;
+    this.draw();
+  }
+
+  // The core tells the frames from its own thread, and resets the game there when it
+  // first runs it, after the load: the game starts again from its first frame once
+  // that happened, outside the core's call. The frames before are never shown.
+  frameEnded() {
+    if (!this.running) {
+      this.starting = this.starting || setTimeout(() => this.guarded(() => this.restart()));
+      return;
+    }
+    this.frames++;
+    // The core's thread tells the frame; the core's own loop on this thread draws it
+    // on its canvas at the next animation frame, before the copy asked for now.
+    if (this.drawing) return;
+    this.drawing = requestAnimationFrame(() => {
+      this.drawing = null;
+      this.draw();
+      this.onFrame(this.frames);
+    });
+  }
+
+  draw() {
+    this.context.drawImage(this.screen, 0, 0, kWidth, kHeight);
+    if (this.corrected) correct(this.context);
+  }
+
+  // A key on the preview's canvas; true when the preview took it.
+  key(event, down) {
+    const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+    const button = kButtons[name];
+    if (button) {
+      if (down && !this.held.has(button)) this.core.buttonPress(button);
+      if (!down && this.held.has(button)) this.core.buttonUnpress(button);
+      if (down) this.held.add(button);
+      else this.held.delete(button);
+      return true;
+    }
+    const command = { F5: () => this.restart(), c: () => this.toggleColors() }[name];
+    if (!command) return false;
+    if (down && !event.repeat) this.guarded(command);
+    return true;
+  }
+
+  guarded(task) {
+    try {
+      task();
+    } catch (error) {
+      this.onError(error);
+    }
+  }
+
+  releaseButtons() {
+    for (const button of this.held) this.core.buttonUnpress(button);
+    this.held.clear();
+  }
+}
