@@ -120,8 +120,10 @@ TEST_F(PaletteKeysTest, AFileThatCannotBeUsedShowsItsErrorAndChangesNothing) {
        "bad.gpl:3: \"0 0 256 Too blue\" is not a colour: red, green and blue 0 to 255, then a "
        "name  (Press any key)"},
       {"none.pal", "File doesn't exist  (Press any key)"},
-      // Cut to the three rows the ROM name field reaches.
-      {"long.hex", "long.hex:1: \"" + std::string(87, '0') + "...  (Press any key)"},
+      // The word cut after 40 characters, the message to the three rows the ROM name
+      // field reaches.
+      {"long.hex", "long.hex:1: \"" + std::string(40, '0') +
+                       "...\" begins no palette file: expected \"JASC-PAL...  (Press any key)"},
       {"tiny.bin",
        "tiny.bin: 3 bytes: neither colour words (8-128 bytes) nor an Adobe colour table (768 or "
        "772)  (Press any key)"},
