@@ -7,7 +7,8 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 layers=(palette rom_image platform rom preview ui app
-  frontends/headless frontends/web frontends/sdl frontends/sdl/preview programs)
+  frontends/headless frontends/web frontends/sdl frontends/sdl/live_preview frontends/sdl/preview
+  programs)
 
 # The layer of a path below src/: the longest listed folder it lies in.
 layer_of() {

@@ -330,14 +330,19 @@ std::unique_ptr<File> HostPathFileSystem::OpenForUpdate(std::string_view name) {
   return AdoptRegular(OpenFd(path, O_RDONLY), false);
 }
 
-std::optional<fs::path> InstalledDataFolder() {
+std::optional<fs::path> BesideProgram(const fs::path& from_program) {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
+  return (program.parent_path() / from_program).lexically_normal();
+}
+
+std::optional<fs::path> InstalledDataFolder() {
   // Only the build tree's program folder holds the link; an installed one never does.
-  const fs::path build_tree_data = program.parent_path() / kBuildTreeDataLink;
-  if (fs::is_directory(build_tree_data, error)) return build_tree_data;
-  return (program.parent_path() / CHROMAFORGER_DATA_FROM_BIN).lexically_normal();
+  const auto build_tree_data = BesideProgram(kBuildTreeDataLink);
+  std::error_code error;
+  if (build_tree_data && fs::is_directory(*build_tree_data, error)) return build_tree_data;
+  return BesideProgram(CHROMAFORGER_DATA_FROM_BIN);
 }
 
 }  // namespace chromaforger::platform

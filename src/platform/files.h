@@ -91,6 +91,10 @@ class HostPathFileSystem final : public FileSystem {
 // The link beside the build tree's programs to the build's run folder.
 inline constexpr const char* kBuildTreeDataLink = "chromaforger-data";
 
+// The folder at `from_program`, a path relative to the running program's own
+// folder, found from the program's file; nullopt when that cannot be found.
+std::optional<std::filesystem::path> BesideProgram(const std::filesystem::path& from_program);
+
 // Where the installed program keeps its data (<prefix>/share/chromaforger beside
 // <prefix>/bin), found from the running program's own file, so any prefix works;
 // for a program in the build tree, the run folder its kBuildTreeDataLink leads to;

@@ -88,8 +88,8 @@ void DesktopWindowTest::SetUp() {
 }
 
 void DesktopWindowTest::Start() {
-  program_.emplace(kProgram, desktop_dir_.path(), display_.name(), ProgramProcess::Environment{},
-                   arguments_);
+  program_.emplace(program_file_, desktop_dir_.path(), display_.name(),
+                   ProgramProcess::Environment{}, arguments_);
   const auto window = display_.FindWindow(kTitle);
   ASSERT_TRUE(window.has_value()) << program_->Errors();
   window_ = *window;

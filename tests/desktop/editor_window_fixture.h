@@ -61,6 +61,8 @@ class DesktopWindowTest : public ::testing::Test {
   void ExpectFarewellAndExitCodeZero();
 
   VirtualDisplay display_;
+  // The editor's file: the build tree's unless a test runs a copy.
+  std::string program_file_ = kProgram;
   // The program's and the driver's command line.
   std::vector<std::string> arguments_;
   SharedTempDir desktop_dir_;

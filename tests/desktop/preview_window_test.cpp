@@ -409,6 +409,40 @@ TEST(SmallScreenTest, OnA1280By800ScreenThePreviewOpensLargerBesideTheEditorBoth
   EXPECT_EQ(program.WaitForExit(10s), 0) << program.Errors();
 }
 
+// The editor copied away from the build tree's module, with none where its module
+// belongs or with a file there that is no module: it starts and ends as ever,
+// without a preview, saying why.
+class UnloadableModuleTest : public PreviewWindowTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnloadableModuleTest, LeavesTheEditorWithoutAPreview) {
+  const std::filesystem::path program = desktop_dir_.path() / "bin" / "chromaforger";
+  std::filesystem::create_directories(program.parent_path());
+  std::filesystem::copy_file(kProgram, program);
+  const std::filesystem::path from_program =
+      std::filesystem::path(CHROMAFORGER_PREVIEW_MODULE)
+          .lexically_relative(std::filesystem::path(kProgram).parent_path());
+  const std::filesystem::path module = (program.parent_path() / from_program).lexically_normal();
+  const std::string contents = GetParam();
+  if (!contents.empty()) {
+    std::filesystem::create_directories(module.parent_path());
+    WriteFileBytes(module, std::vector<std::uint8_t>(contents.begin(), contents.end()));
+  }
+  program_file_ = program.string();
+  arguments_ = {"test.gb"};
+  Start();
+  if (HasFatalFailure()) return;
+  Keys("Escape");
+  Type("y");
+  ExpectFarewellAndExitCodeZero();
+  EXPECT_NE(program_->Errors().find("chromaforger: no live preview of test.gb: " + module.string()),
+            std::string::npos)
+      << program_->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingOrBroken, UnloadableModuleTest,
+                         ::testing::Values("", "not a shared object\n"));
+
 // Closing either window many times over, each run must end with exit code 0: the
 // windows are destroyed only after the signal thread, the only other thread that
 // wakes SDL, has stopped.

@@ -1,5 +1,6 @@
 // What `cmake --install` puts under a prefix, and the installed programs, started
-// from a folder without opcode.dat, finding the installed one.
+// from a folder without opcode.dat, finding the installed one and the installed
+// preview module.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -131,6 +132,19 @@ TEST_F(InstallTest, TheInstalledProgramsFindTheInstalledLoaderCode) {
   const DriverResult version = RunInstalled("chromaforger", {"--version"});
   EXPECT_EQ(version.exit_code, 0) << version.errors;
   EXPECT_EQ(version.output.substr(0, 17), "Chromaforger v1.0");
+}
+
+TEST_F(InstallTest, TheInstalledEditorLoadsTheInstalledPreviewModule) {
+  const fs::path module = Installed(CHROMAFORGER_INSTALLED_MODULE);
+  ASSERT_TRUE(fs::is_regular_file(module));
+  WriteFileBytes(Work() / "DEMO.GB", ReadFileBytes(CHROMAFORGER_DEMO_ROM_FILE));
+  // No window can open, so the editor ends right after it has made the preview.
+  const DriverResult editor =
+      RunProgram(Installed("bin/chromaforger").string(), Work(), {"DEMO.GB"},
+                 {"LD_DEBUG=files", "SDL_VIDEODRIVER=no-such-driver"});
+  EXPECT_NE(editor.errors.find("file=" + fs::canonical(module).string() + " "), std::string::npos)
+      << editor.errors;
+  EXPECT_EQ(editor.errors.find("no live preview"), std::string::npos) << editor.errors;
 }
 
 TEST_F(InstallTest, AnOpcodeDatInTheCurrentFolderComesFirst) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "frontends/sdl/live_preview/live_preview.h"
 #include "frontends/sdl/picture_window.h"
 #include "frontends/sdl/preview/frame_pacer.h"
-#include "frontends/sdl/side_window.h"
 #include "palette/palette_table.h"
 #include "preview/game_preview.h"
 
@@ -19,7 +19,7 @@ namespace chromaforger::platform {
 // "NAME preview - " and the keys; "NAME preview, shades - " with the shades hook.
 std::string PreviewTitle(const std::string& rom_name, bool shades = false);
 
-class PreviewWindow final : public SideWindow {
+class PreviewWindow final : public LivePreview {
  public:
   // The game in `rom`, the bytes of the ROM called `rom_name`, with the palette table,
   // and with the shades hook as the shades patch would place it when `shades`.
@@ -32,8 +32,7 @@ class PreviewWindow final : public SideWindow {
         shades_(shades) {}
   ~PreviewWindow() override { Close(); }
 
-  // The table from now on: the next frame shows it.
-  void SetPalettes(const PaletteTable& table);
+  void SetPalettes(const PaletteTable& table) override;
 
   // Starts the game on a copy of the ROM and opens at the largest whole size that
   // fits beside (or below) the editor, moving the editor aside where that makes room;
