@@ -63,6 +63,8 @@ class DesktopWindowTest : public ::testing::Test {
   VirtualDisplay display_;
   // The editor's file: the build tree's unless a test runs a copy.
   std::string program_file_ = kProgram;
+  // The program's own settings, beside the software renderer the tests choose.
+  ProgramProcess::Environment environment_;
   // The program's and the driver's command line.
   std::vector<std::string> arguments_;
   SharedTempDir desktop_dir_;

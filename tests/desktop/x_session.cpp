@@ -271,7 +271,13 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
   const std::string suppressions = std::string(leak_options != nullptr ? leak_options : "") +
                                    ":suppressions=" + CHROMAFORGER_DESKTOP_LEAK_SUPPRESSIONS;
   setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
-  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  for (const auto& [name, value] : environment) {
+    if (value.empty()) {
+      unsetenv(name.c_str());
+    } else {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
   execv(program.c_str(), argv.data());
   _exit(127);
 }

@@ -118,7 +118,7 @@ void PointAt(const VirtualDisplay& display, Window window, int x, int y);
 
 // The program started with `arguments` in `folder` on `display` (none when empty),
 // with standard input from /dev/null, standard output and error into files there,
-// and the extra environment variables given.
+// and the extra environment variables given (an empty value unsets one).
 class ProgramProcess {
  public:
   using Environment = std::vector<std::pair<std::string, std::string>>;

@@ -1,5 +1,7 @@
 #include "frontends/sdl/picture_window.h"
 
+#include "frontends/sdl/renderer_choice.h"
+
 namespace chromaforger::platform {
 namespace {
 
@@ -13,7 +15,7 @@ bool PictureWindow::Open(const std::string& title, const PixelRect& place, Pixel
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, minimum.width, minimum.height);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = CreateRenderer(window_, SDL_RENDERER_TARGETTEXTURE);
   }
   if (renderer_ == nullptr || !CreateTextures()) {
     error = SDL_GetError();
