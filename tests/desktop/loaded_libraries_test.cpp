@@ -1,5 +1,7 @@
 // The emulator's libraries are loaded only by the editor with a preview to show: its
-// start without one, the script driver and the command line stay clear of them.
+// start without one, the script driver and the command line stay clear of them. The
+// script driver and the command line carry their C++ runtime, outside the sanitizer
+// build.
 #include <gtest/gtest.h>
 
 #include "support/driver_run.h"
@@ -13,21 +15,24 @@ struct LoadCase {
   std::string program;
   std::vector<std::string> arguments;
   bool loads_the_emulator;
+  bool loads_the_cxx_runtime;
 };
 
-TEST(LoadedLibrariesTest, OnlyTheEditorWithAPreviewLoadsTheEmulator) {
+constexpr bool kSharedRuntime = !CHROMAFORGER_STATIC_RUNTIME;
+
+TEST(LoadedLibrariesTest, OnlyTheEditorWithAPreviewLoadsTheEmulatorAndOnlyTheEditorLoadsLibstdcxx) {
   SharedTempDir dir;
   WriteFileBytes(dir.path() / "opcode.dat", LoaderBytes());
   WriteFileBytes(dir.path() / "game.gb", PatternRom(0x8000));
   WriteFileBytes(dir.path() / "empty.script", {});
   const LoadCase cases[] = {
-      {CHROMAFORGER_DESKTOP_PROGRAM, {"--version"}, false},
+      {CHROMAFORGER_DESKTOP_PROGRAM, {"--version"}, false, true},
       // No window can open, so the editor ends right after its start.
-      {CHROMAFORGER_DESKTOP_PROGRAM, {}, false},
-      {CHROMAFORGER_SCRIPT_DRIVER, {"empty.script", "game.gb"}, false},
-      {CHROMAFORGER_PATCH_PROGRAM, {"game.gb"}, false},
+      {CHROMAFORGER_DESKTOP_PROGRAM, {}, false, true},
+      {CHROMAFORGER_SCRIPT_DRIVER, {"empty.script", "game.gb"}, false, kSharedRuntime},
+      {CHROMAFORGER_PATCH_PROGRAM, {"game.gb"}, false, kSharedRuntime},
       // The check on the others: a ROM named opens the preview's module.
-      {CHROMAFORGER_DESKTOP_PROGRAM, {"game.gb"}, true},
+      {CHROMAFORGER_DESKTOP_PROGRAM, {"game.gb"}, true, true},
   };
   for (const LoadCase& c : cases) {
     // The dynamic linker names each file it loads, at start and by dlopen alike.
