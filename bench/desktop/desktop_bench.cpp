@@ -38,6 +38,7 @@ constexpr const char* kProgram = CHROMAFORGER_DESKTOP_PROGRAM;
 // The build tree's own ROMs, never the run folder's working copy of DEMO.GB.
 constexpr const char* kBuiltDemo = CHROMAFORGER_BUILT_DEMO;
 constexpr const char* kJoypadRom = CHROMAFORGER_JOYPAD_ROM;
+constexpr const char* kBareWindow = CHROMAFORGER_BARE_WINDOW;
 
 // Key presses through the XTEST extension, as xdotool sends them, without the
 // start-up time of an xdotool process in the measured interval.
@@ -115,30 +116,60 @@ std::optional<Window> MappedWindow(Display* display) {
   return found;
 }
 
+// The renderer SDL would take by itself, as a user without SDL settings gets it.
+const ProgramProcess::Environment kDefaultRenderer = {{"SDL_RENDER_DRIVER", ""},
+                                                      {"SDL_FRAMEBUFFER_ACCELERATION", ""}};
+
+// From the start of `program` to its first frame on screen, as the X server holds
+// it; nullopt when none showed within 10 s.
+std::optional<double> StartToFirstFrame(VirtualDisplay& display, Display* client,
+                                        const char* program) {
+  SharedTempDir dir;
+  WriteRunFolder(dir.path());
+  const auto start = Clock::now();
+  ProgramProcess process(program, dir.path(), display.name(), kDefaultRenderer);
+  bool shown = false;
+  while (!shown && Clock::now() - start < 10s) {
+    if (const auto window = MappedWindow(client)) {
+      shown = AnyLit(display.Capture(display.Geometry(*window)));
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  process.Signal(SIGKILL);
+  process.WaitForExit(5s);
+  while (MappedWindow(client)) std::this_thread::sleep_for(5ms);
+  if (!shown) return std::nullopt;
+  return seconds;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The editor's start to its first frame beside a bare SDL2 program's opening the
+// same window (bench/desktop/bare_window.c), interleaved, both on the default
+// renderer: medians in milliseconds.
 void BM_StartToFirstFrame(benchmark::State& state) {
   VirtualDisplay display;
   Display* client = XOpenDisplay(display.name().c_str());
   if (!display.ok() || client == nullptr) return state.SkipWithError("Xvfb did not start");
+  std::vector<double> editor;
+  std::vector<double> bare;
   for (auto _ : state) {
-    SharedTempDir dir;
-    WriteRunFolder(dir.path());
-    const auto start = Clock::now();
-    ProgramProcess program(kProgram, dir.path(), display.name());
-    bool shown = false;
-    while (!shown && Clock::now() - start < 10s) {
-      if (const auto window = MappedWindow(client)) {
-        shown = AnyLit(display.Capture(display.Geometry(*window)));
-      }
-    }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (!shown) return state.SkipWithError("no frame within 10 s");
-    program.Signal(SIGKILL);
-    program.WaitForExit(5s);
-    while (MappedWindow(client)) std::this_thread::sleep_for(5ms);
+    const auto editor_start = StartToFirstFrame(display, client, kProgram);
+    const auto bare_start = StartToFirstFrame(display, client, kBareWindow);
+    if (!editor_start || !bare_start) return state.SkipWithError("no frame within 10 s");
+    editor.push_back(*editor_start);
+    bare.push_back(*bare_start);
+    state.SetIterationTime(*editor_start);
   }
   XCloseDisplay(client);
+  state.counters["editor_ms"] = Median(editor) * 1000;
+  state.counters["bare_sdl2_ms"] = Median(bare) * 1000;
+  state.counters["editor_per_bare"] = Median(editor) / Median(bare);
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 // The program started and shown, with the pointer away from the window; with a ROM
 // (a copy of one from the build tree), its preview beside it.
@@ -149,6 +180,8 @@ struct RunningEditor {
   Window window = 0;
   ScreenRect geometry;
   Window preview = 0;
+  // Beside the software renderer that the tests force unless this says otherwise.
+  ProgramProcess::Environment environment;
 
   bool Start(const char* rom = nullptr) {
     if (!display.ok()) return false;
@@ -159,7 +192,7 @@ struct RunningEditor {
       std::filesystem::copy_file(rom, dir.path() / name);
       arguments.push_back(name);
     }
-    program.emplace(kProgram, dir.path(), display.name(), ProgramProcess::Environment{}, arguments);
+    program.emplace(kProgram, dir.path(), display.name(), environment, arguments);
     const auto found = display.FindWindow("Chromaforger");
     if (!found) return false;
     window = *found;
@@ -306,6 +339,57 @@ void BM_PreviewFramePacing(benchmark::State& state) {
   state.counters["dropped"] = dropped;
 }
 BENCHMARK(BM_PreviewFramePacing)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// The program with the demo's preview running for 30 s on a renderer: its processor
+// time, threads, wake-ups (voluntary context switches of all threads) and the
+// intervals between the preview's presented frames. The renderer SDL takes by
+// itself (on Xvfb's software GL), beside the software renderer forced by the
+// user's settings and the GL renderer they name.
+void BM_PreviewOnARenderer(benchmark::State& state, const ProgramProcess::Environment& renderer) {
+  RunningEditor editor;
+  editor.environment = renderer;
+  if (!editor.Start(kBuiltDemo)) return state.SkipWithError("the editor did not start");
+  PresentedFrames frames(editor.display.name(), editor.preview);
+  if (!frames.ok()) return state.SkipWithError("no DAMAGE extension");
+  double percent = 0;
+  double wake_ups = 0;
+  std::vector<double> intervals;
+  for (auto _ : state) {
+    const double before = ProcessorSeconds(editor.program->pid());
+    const long switches_before = editor.program->VoluntarySwitches();
+    const auto start = Clock::now();
+    const std::vector<Clock::time_point> times = frames.Record(30s);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    percent = 100.0 * (ProcessorSeconds(editor.program->pid()) - before) / seconds;
+    wake_ups = static_cast<double>(editor.program->VoluntarySwitches() - switches_before) / seconds;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+      intervals.push_back(
+          std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
+    }
+    state.SetIterationTime(seconds);
+  }
+  if (intervals.empty()) return state.SkipWithError("no frames presented");
+  state.counters["cpu_percent_of_one_core"] = percent;
+  state.counters["threads"] = editor.program->ThreadCount();
+  state.counters["wake_ups_per_second"] = wake_ups;
+  state.counters["intervals_over_25_ms"] = static_cast<double>(
+      std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 25; }));
+  state.counters["max_interval_ms"] = *std::max_element(intervals.begin(), intervals.end());
+}
+BENCHMARK_CAPTURE(BM_PreviewOnARenderer, DefaultRenderer, kDefaultRenderer)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PreviewOnARenderer, SoftwareForcedByTheUser, ProgramProcess::Environment{})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PreviewOnARenderer, OpenGlNamedByTheUser,
+                  ProgramProcess::Environment{{"SDL_RENDER_DRIVER", "opengl"},
+                                              {"SDL_FRAMEBUFFER_ACCELERATION", ""}})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // From the Enter that ends a colour entry's blue value to the preview showing the new
 // colour, in the demo's band of BG 0 colour 1; the counter `frames` gives it in game
