@@ -15,7 +15,8 @@ for group in "${groups[@]}"; do
       packages+=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
         libsdl2-dev libpng-dev zlib1g-dev console-setup-linux sdcc libmgba-dev
         libx11-dev libxtst6 libxdamage-dev) ;;
-    test) packages+=(clang-format clang-tidy python3 ccache xvfb xdotool desktop-file-utils groff-base) ;;
+    test) packages+=(clang-format clang-tidy python3 ccache xvfb xdotool desktop-file-utils groff-base
+      hyperfine) ;;
     web)
       packages+=(emscripten chromium)
       # Node and npm: the machines come with a Node of their own, which has npm; a

@@ -118,6 +118,8 @@ void BM_PatchProcess(benchmark::State& state) {
     WriteFileBytes(patcher.name + ".gb", rom);
     patcher.command.push_back(patcher.name + ".gb");
   }
+  // No program's fsync writes out what the setup left unwritten.
+  sync();
   for (auto _ : state) {
     for (Patcher& patcher : patchers) {
       const auto seconds = RunProcess(patcher.command);
@@ -142,20 +144,27 @@ BENCHMARK(BM_PatchProcess)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(201);
 
-// 1,000 ROMs of 32 KiB, one process each, back to back: each program's whole batch,
-// in turn.
+std::string BatchRom(const Patcher& patcher, int index) {
+  return patcher.name + std::to_string(index) + ".gb";
+}
+
+// 1,000 ROMs of 32 KiB, one process each, back to back: each program's whole batch
+// on its own ROMs, in turn.
 void BM_Batch(benchmark::State& state) {
   BenchFolder folder;
   std::vector<Patcher> patchers = Patchers(state);
   const auto rom = MakeRom(32 << 10);
-  for (int i = 0; i < kBatch; ++i) WriteFileBytes("rom" + std::to_string(i) + ".gb", rom);
+  for (const Patcher& patcher : patchers) {
+    for (int i = 0; i < kBatch; ++i) WriteFileBytes(BatchRom(patcher, i), rom);
+  }
+  sync();
   for (auto _ : state) {
     for (Patcher& patcher : patchers) {
       std::vector<std::string> command = patcher.command;
       command.emplace_back();
       const auto start = Clock::now();
       for (int i = 0; i < kBatch; ++i) {
-        command.back() = "rom" + std::to_string(i) + ".gb";
+        command.back() = BatchRom(patcher, i);
         if (!RunProcess(command)) return state.SkipWithError((patcher.name + " failed").c_str());
       }
       patcher.seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());

@@ -212,6 +212,7 @@ struct RunningEditor {
 
 void BM_IdleProcessorTime(benchmark::State& state) {
   RunningEditor editor;
+  editor.environment = kDefaultRenderer;
   if (!editor.Start()) return state.SkipWithError("the editor did not start");
   double percent = 0;
   double wake_ups = 0;
@@ -232,6 +233,7 @@ BENCHMARK(BM_IdleProcessorTime)->UseManualTime()->Unit(benchmark::kSecond)->Iter
 
 void BM_KeyToFrame(benchmark::State& state, const char* rom) {
   RunningEditor editor;
+  editor.environment = kDefaultRenderer;
   if (!editor.Start(rom)) return state.SkipWithError("the editor did not start");
   FakeKeyboard keyboard(editor.display.name());
   if (!keyboard.ok()) return state.SkipWithError("no XTEST");
