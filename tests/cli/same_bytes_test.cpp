@@ -1,6 +1,7 @@
 // chromaforger-patch writes exactly the bytes that the editor's P writes for the
 // same palettes and loader code: the real opcode.dat and the demo ROM, patched
-// once through the script driver and once through each way in of the program.
+// once through the script driver and once through each way in of the program, as it
+// is linked and on the shared runtimes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,12 +49,15 @@ TEST(SameBytesTest, TheProgramWritesTheEditorsBytes) {
       "$PATCH -f EDITOR.GB -o cli.gb DEMO.GB",
       "cat DEMO.GB | $PATCH -p colours.pal - > cli.gb",
   };
-  for (const std::string& way : ways) {
-    fs::copy_file(CHROMAFORGER_DEMO_ROM_FILE, folder.Path("cli.gb"),
-                  fs::copy_options::overwrite_existing);
-    const DriverResult result = folder.Shell(way);
-    ASSERT_EQ(result.exit_code, 0) << way << "\n" << result.errors;
-    EXPECT_EQ(ReadFileBytes(folder.Path("cli.gb")), expected) << way;
+  // The program as it is linked, and on the shared runtimes.
+  for (const char* program : {CHROMAFORGER_PATCH_PROGRAM, CHROMAFORGER_PATCH_SHARED_RUNTIME}) {
+    for (const std::string& way : ways) {
+      fs::copy_file(CHROMAFORGER_DEMO_ROM_FILE, folder.Path("cli.gb"),
+                    fs::copy_options::overwrite_existing);
+      const DriverResult result = folder.Shell(std::string("PATCH=") + program + "; " + way);
+      ASSERT_EQ(result.exit_code, 0) << program << ": " << way << "\n" << result.errors;
+      EXPECT_EQ(ReadFileBytes(folder.Path("cli.gb")), expected) << program << ": " << way;
+    }
   }
 }
 
