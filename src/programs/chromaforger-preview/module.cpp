@@ -11,10 +11,10 @@ using chromaforger::platform::LivePreviewStart;
 using chromaforger::platform::MakeLivePreviewFunction;
 using chromaforger::platform::PreviewWindow;
 
-extern "C" __attribute__((visibility("default"))) LivePreview* chromaforger_make_live_preview_1(
+extern "C" __attribute__((visibility("default"))) LivePreview* ChromaforgerMakeLivePreview1(
     LivePreviewStart& start) {
   return new PreviewWindow(start.rom_name, std::move(start.rom), start.table, start.shades);
 }
 
 // The entry point keeps the type the editor calls it by.
-static_assert(std::is_same_v<decltype(&chromaforger_make_live_preview_1), MakeLivePreviewFunction>);
+static_assert(std::is_same_v<decltype(&ChromaforgerMakeLivePreview1), MakeLivePreviewFunction>);

@@ -31,7 +31,7 @@ struct LivePreviewStart {
 // The module's one entry point, by this name: a new preview, which the caller owns,
 // taking `start`'s ROM bytes. The name changes whenever this interface does, so a
 // module built against another one is not found rather than called wrongly.
-inline constexpr const char* kLivePreviewEntry = "chromaforger_make_live_preview_1";
+inline constexpr const char* kLivePreviewEntry = "ChromaforgerMakeLivePreview1";
 using MakeLivePreviewFunction = LivePreview* (*)(LivePreviewStart& start);
 
 }  // namespace chromaforger::platform
