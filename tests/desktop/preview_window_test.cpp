@@ -110,6 +110,17 @@ class PreviewWindowTest : public DesktopWindowTest {
 
   Screenshot PreviewShot() const { return display_.Capture(display_.Geometry(preview_)); }
 
+  // Starts the program with arguments_ and quits at once: it must end as ever, with
+  // `note` on standard error.
+  void ExpectCleanRunWithNote(const std::string& note) {
+    Start();
+    if (HasFatalFailure()) return;
+    Keys("Escape");
+    Type("y");
+    ExpectFarewellAndExitCodeZero();
+    EXPECT_NE(program_->Errors().find(note), std::string::npos) << program_->Errors();
+  }
+
   // Polls the preview every 20 ms until `shows` holds, up to 10 s.
   bool WaitForPreview(const std::function<bool(const Screenshot&)>& shows) const {
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -338,14 +349,7 @@ TEST_F(PreviewWindowTest, AGameTheEmulatorCannotRunLeavesTheEditorWithoutAPrevie
   const std::vector<std::uint8_t> rom = MakeRom(9 << 20);
   WriteFileBytes(desktop_dir_.path() / "HUGE.GB", rom);
   arguments_ = {"HUGE.GB"};
-  Start();
-  if (HasFatalFailure()) return;
-  Keys("Escape");
-  Type("y");
-  ExpectFarewellAndExitCodeZero();
-  EXPECT_NE(program_->Errors().find("chromaforger: no live preview of HUGE.GB: too large"),
-            std::string::npos)
-      << program_->Errors();
+  ExpectCleanRunWithNote("chromaforger: no live preview of HUGE.GB: too large");
 }
 
 TEST_F(PreviewWindowTest, AGameWhoseFrameNeverEndsStopsThePreviewAndTheEditorGoesOn) {
@@ -430,14 +434,7 @@ TEST_P(UnloadableModuleTest, LeavesTheEditorWithoutAPreview) {
   }
   program_file_ = program.string();
   arguments_ = {"test.gb"};
-  Start();
-  if (HasFatalFailure()) return;
-  Keys("Escape");
-  Type("y");
-  ExpectFarewellAndExitCodeZero();
-  EXPECT_NE(program_->Errors().find("chromaforger: no live preview of test.gb: " + module.string()),
-            std::string::npos)
-      << program_->Errors();
+  ExpectCleanRunWithNote("chromaforger: no live preview of test.gb: " + module.string());
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingOrBroken, UnloadableModuleTest,
