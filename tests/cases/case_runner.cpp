@@ -83,14 +83,14 @@ struct Outcome {
 };
 
 std::map<std::string, Bytes> FilesIn(const fs::path& folder) {
-  static const std::vector<std::string> kHarnessFiles = {
+  static const std::vector<std::string> harness_files = {
       "script.txt",        kText,        kPicture,    "driver-stdout.txt",
       "driver-stderr.txt", "stdout.txt", "stderr.txt"};
   std::map<std::string, Bytes> files;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     if (entry.is_regular_file() &&
-        std::find(kHarnessFiles.begin(), kHarnessFiles.end(), name) == kHarnessFiles.end()) {
+        std::find(harness_files.begin(), harness_files.end(), name) == harness_files.end()) {
       files[name] = ReadFileBytes(entry.path());
     }
   }
@@ -113,13 +113,13 @@ Outcome RunHeadless(const Case& the_case) {
 
 // The script's key names as xdotool names them.
 std::string XKey(const std::string& name) {
-  static const std::map<std::string, std::string> kNames = {
+  static const std::map<std::string, std::string> names = {
       {"Esc", "Escape"}, {"Enter", "Return"}, {"Backspace", "BackSpace"}, {"Tab", "Tab"},
       {"Up", "Up"},      {"Down", "Down"},    {"Left", "Left"},           {"Right", "Right"},
       {"Home", "Home"},  {"End", "End"},      {"PgUp", "Prior"},          {"PgDn", "Next"},
       {"Ins", "Insert"}, {"Del", "Delete"},   {"Space", "space"},
   };
-  if (const auto found = kNames.find(name); found != kNames.end()) return found->second;
+  if (const auto found = names.find(name); found != names.end()) return found->second;
   if (name.size() >= 2 && name[0] == 'F') return name;  // F1-F12
   throw std::runtime_error("no X key for the script's key \"" + name + "\"");
 }
