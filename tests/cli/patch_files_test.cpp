@@ -1,0 +1,94 @@
+// Patch files from chromaforger-patch, applied by appliers written apart from
+// the program: each must give the bytes the program writes in place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/cli_folder.h"
+#include "faults/awkward_roms.h"
+#include "support/patch_appliers.h"
+#include "support/rom_fixtures.h"
+
+namespace chromaforger::test_support {
+namespace {
+
+const std::string kName = "chromaforger-patch: ";
+
+// The ROM `name` as the program patches it in place, from a copy.
+Bytes PatchedInPlace(const CliFolder& folder, const std::string& name,
+                     const std::vector<std::string>& options = {}) {
+  std::filesystem::copy_file(folder.Path(name), folder.Path("in-place-" + name),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::string> arguments = options;
+  arguments.push_back("in-place-" + name);
+  EXPECT_EQ(folder.Run(arguments).exit_code, 0) << name;
+  return ReadFileBytes(folder.Path("in-place-" + name));
+}
+
+void ExpectPatchFilesGive(const CliFolder& folder, const std::string& name, const Bytes& expected) {
+  const Bytes original = ReadFileBytes(folder.Path(name));
+  EXPECT_EQ(ApplyIps(original, ReadFileBytes(folder.Path("out.ips"))), expected) << name;
+  EXPECT_EQ(ApplyBps(original, ReadFileBytes(folder.Path("out.bps"))), expected) << name;
+}
+
+TEST(PatchFilesTest, IpsAndBpsGiveThePatchedRomForEveryRomLength) {
+  for (const LengthCase& c : AwkwardLengths()) {
+    const CliFolder folder;
+    WriteFileBytes(folder.Path("rom.gb"), RomOf(c));
+    const DriverResult run =
+        folder.Run({"-Wno-overwrite", "--ips", "out.ips", "--bps", "out.bps", "rom.gb"});
+    EXPECT_EQ(ReadFileBytes(folder.Path("rom.gb")), RomOf(c)) << "the ROM is never written";
+    if (run.exit_code != 0) {
+      // What the program refuses to patch, it refuses to write a patch file for.
+      EXPECT_EQ(run.exit_code, 1) << c.size;
+      EXPECT_FALSE(std::filesystem::exists(folder.Path("out.ips"))) << c.size;
+      EXPECT_FALSE(c.jump && c.size >= 0x150) << c.size << run.errors;
+      continue;
+    }
+    ExpectPatchFilesGive(folder, "rom.gb", PatchedInPlace(folder, "rom.gb", {"-Wno-overwrite"}));
+  }
+}
+
+TEST(PatchFilesTest, ARomPatchedBeforeGivesPatchFilesFromItsOwnBytes) {
+  const CliFolder folder;
+  ASSERT_EQ(folder.Run({"-p", "sunset.pal", "-o", "out.gb", "--ips", "out.ips", "--bps", "out.bps",
+                        "patched.gb"})
+                .exit_code,
+            0);
+  const Bytes again = PatchedInPlace(folder, "patched.gb", {"-p", "sunset.pal"});
+  EXPECT_EQ(ReadFileBytes(folder.Path("out.gb")), again);
+  ExpectPatchFilesGive(folder, "patched.gb", again);
+}
+
+TEST(PatchFilesTest, ARomOver16MiBIsRefusedForIpsAndNothingIsWritten) {
+  const CliFolder folder;
+  Bytes big = GameRom();
+  big.resize((std::size_t{16} << 20) + 1, 0x00);
+  WriteFileBytes(folder.Path("big.gb"), big);
+  const FolderContents before = folder.Contents();
+  const DriverResult run = folder.Run({"--ips", "out.ips", "-o", "out.gb", "big.gb"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.errors, kName +
+                            "big.gb: longer than 16 MiB, which IPS offsets cannot reach; no file "
+                            "written (--bps writes a patch for it)\n");
+  EXPECT_TRUE(folder.Contents() == before);
+  // BPS has no such limit.
+  ASSERT_EQ(folder.Run({"--bps", "out.bps", "big.gb"}).exit_code, 0);
+  EXPECT_EQ(ApplyBps(big, ReadFileBytes(folder.Path("out.bps"))), PatchedInPlace(folder, "big.gb"));
+}
+
+TEST(PatchFilesTest, ThePatchOfStandardInputGoesToTheFileAloneOrBesideStandardOutput) {
+  const CliFolder folder;
+  const DriverResult alone = folder.Shell("$PATCH --bps out.bps - < game.gb");
+  EXPECT_EQ(alone.exit_code, 0) << alone.errors;
+  EXPECT_EQ(alone.output, "");
+  const Bytes patched = PatchedInPlace(folder, "game.gb");
+  EXPECT_EQ(ApplyBps(GameRom(), ReadFileBytes(folder.Path("out.bps"))), patched);
+  const DriverResult beside = folder.Shell("$PATCH --ips - -o out.gb - < game.gb");
+  EXPECT_EQ(beside.exit_code, 0) << beside.errors;
+  EXPECT_EQ(ApplyIps(GameRom(), Bytes(beside.output.begin(), beside.output.end())), patched);
+  EXPECT_EQ(ReadFileBytes(folder.Path("out.gb")), patched);
+}
+
+}  // namespace
+}  // namespace chromaforger::test_support
