@@ -19,7 +19,8 @@ void PutBigEndian(Bytes& out, std::size_t value, int bytes) {
 }
 
 void PutLittleEndian32(Bytes& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 bool Differs(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target,

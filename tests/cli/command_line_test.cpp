@@ -96,15 +96,17 @@ TEST(CommandLineTest, ADryRunListsWhatThePatchWritesAndWritesNothing) {
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   const Bytes patched = PatchedGame();
   char checksums[96];
-  std::snprintf(checksums, sizeof checksums,
-                "0x014D-0x014D header checksum: 0x%02X\n0x014E-0x014F global checksum: 0x%02X%02X\n",
-                patched[0x014D], patched[0x014E], patched[0x014F]);
-  EXPECT_EQ(run.output, std::string("0x0101-0x0103 entry jump: jp 0x7F80, the loader (was nop; jp nn)\n"
-                                    "0x0143-0x0143 header flag: 0x80, Game Boy Color\n") +
-                            checksums +
-                            "0x7F00-0x7F7F palette block: 16 palettes of 4 colours\n"
-                            "0x7F80-0x7FC9 loader: 74 bytes of code\n"
-                            "0x7FCA-0x7FCB saved entry: 0x0150\n");
+  std::snprintf(
+      checksums, sizeof checksums,
+      "0x014D-0x014D header checksum: 0x%02X\n0x014E-0x014F global checksum: 0x%02X%02X\n",
+      patched[0x014D], patched[0x014E], patched[0x014F]);
+  EXPECT_EQ(run.output,
+            std::string("0x0101-0x0103 entry jump: jp 0x7F80, the loader (was nop; jp nn)\n"
+                        "0x0143-0x0143 header flag: 0x80, Game Boy Color\n") +
+                checksums +
+                "0x7F00-0x7F7F palette block: 16 palettes of 4 colours\n"
+                "0x7F80-0x7FC9 loader: 74 bytes of code\n"
+                "0x7FCA-0x7FCB saved entry: 0x0150\n");
   EXPECT_TRUE(folder.Contents() == before);
   // A ROM the patch refuses is refused by the dry run too.
   EXPECT_EQ(folder.Run({"--dry-run", "nojump.gb"}).exit_code, 1);
@@ -172,9 +174,8 @@ TEST(CommandLineTest, EntriesTheLoaderCannotStandInForAreRefusedWithTheReason) {
       {{0x18, 0xFE, 0x00, 0x00}, kName + "game.gb: the entry's jr at 0x0100" + short_jr},
       {{0x18, 0x00, 0x00, 0x00}, kName + "game.gb: the entry's jr at 0x0100" + short_jr},
       {{0x00, 0x18, 0x00, 0x00},
-       kName +
-           "game.gb: the entry's jr at 0x0101 does not jump forward past 0x0103, the byte the "
-           "jump to the loader takes; nothing written\n"},
+       kName + "game.gb: the entry's jr at 0x0101 does not jump forward past 0x0103, the byte the "
+               "jump to the loader takes; nothing written\n"},
       {{0x00, 0xCD, 0x50, 0x01},
        kName +
            "game.gb: the entry calls the game instead of jumping to it: the game is entered with "

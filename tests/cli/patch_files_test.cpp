@@ -51,8 +51,9 @@ TEST(PatchFilesTest, IpsAndBpsGiveThePatchedRomForEveryRomLength) {
 
 TEST(PatchFilesTest, ARomPatchedBeforeGivesPatchFilesFromItsOwnBytes) {
   const CliFolder folder;
-  ASSERT_EQ(folder.Run({"-p", "sunset.pal", "-o", "out.gb", "--ips", "out.ips", "--bps", "out.bps",
-                        "patched.gb"})
+  ASSERT_EQ(folder
+                .Run({"-p", "sunset.pal", "-o", "out.gb", "--ips", "out.ips", "--bps", "out.bps",
+                      "patched.gb"})
                 .exit_code,
             0);
   const Bytes again = PatchedInPlace(folder, "patched.gb", {"-p", "sunset.pal"});

@@ -152,8 +152,7 @@ TEST(PatchProgramTest, ABadCommandLineEndsWithExitCodeTwoAndTheUsage) {
            kPatchUsage},
       {{"--ips", "out.ips", "game.gb", "game.gb"},
        2,
-       kName + "-o, --ips, --bps and --dump take one ROM, not game.gb and game.gb\n" +
-           kPatchUsage},
+       kName + "-o, --ips, --bps and --dump take one ROM, not game.gb and game.gb\n" + kPatchUsage},
       {{"--bps", "-", "-o", "-", "game.gb"},
        2,
        kName + "only one output can be standard output\n" + kPatchUsage},
