@@ -1,9 +1,9 @@
 #include "patch_file/patch_file.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <string_view>
+
+#include "patch_file/crc32.h"
 
 namespace chromaforger {
 namespace {
@@ -50,17 +50,6 @@ void PutIpsRecords(Bytes& out, std::span<const std::uint8_t> target, std::size_t
                target.begin() + static_cast<std::ptrdiff_t>(start + length));
     start += length;
   }
-}
-
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes a 32-bit length: long buffers go in pieces.
-  constexpr std::size_t kPiece = 1U << 30;
-  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-    const std::size_t length = std::min(kPiece, bytes.size() - at);
-    crc = crc32(crc, bytes.data() + at, static_cast<uInt>(length));
-  }
-  return static_cast<std::uint32_t>(crc);
 }
 
 // beat's number: 7 bits a byte, low first, the last byte marked by its top bit,
