@@ -20,7 +20,7 @@ enum class PatchResult {
   kApplied,               // every byte written and flushed
   kRomMissing,            // the ROM cannot be opened: gone, a folder, or not readable
   kUnreadable,            // opened, but reading it failed
-  kNoJump,                // no jump opcode at 0x0101: nothing is written
+  kNoJump,                // no entry jump the policy takes (FindEntryJump): nothing is written
   kAreaInUse,             // game code or data in 0x7F00-0x7FCB, and no force: nothing is written
   kReadOnly,              // opened for reading alone, as writing is denied: nothing is written
   kCannotOpenForWriting,  // readable, but opening it for writing fails for a reason
