@@ -15,7 +15,8 @@ TEST(Crc32TableTest, GivesZlibsSums) {
   EXPECT_EQ(Crc32({reinterpret_cast<const std::uint8_t*>(kCheck.data()), kCheck.size()}),
             0xCBF43926U);
   std::vector<std::uint8_t> bytes(100000);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 300);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 300);
   for (const std::size_t length : {std::size_t{0}, std::size_t{1}, bytes.size()}) {
     EXPECT_EQ(Crc32(std::span(bytes).first(length)),
               crc32(0L, bytes.data(), static_cast<uInt>(length)))
