@@ -37,6 +37,34 @@ std::size_t RunEnd(std::span<const std::uint8_t> source, std::span<const std::ui
   return end;
 }
 
+// One byte repeated this often is written once with its count, not each time.
+constexpr std::size_t kRepeatMinimum = 16;
+
+// The end of the run of bytes equal to target[at], up to `end`.
+std::size_t SameEnd(std::span<const std::uint8_t> target, std::size_t at, std::size_t end) {
+  std::size_t same = at + 1;
+  while (same < end && target[same] == target[at]) ++same;
+  return same;
+}
+
+// Splits target[start, end) into the runs of one byte repeated at least
+// kRepeatMinimum times, given to `repeat`, and the bytes between, to `literal`.
+template <typename Literal, typename Repeat>
+void SplitRepeats(std::span<const std::uint8_t> target, std::size_t start, std::size_t end,
+                  Literal literal, Repeat repeat) {
+  std::size_t literal_start = start;
+  for (std::size_t at = start; at < end;) {
+    const std::size_t same_end = SameEnd(target, at, end);
+    if (same_end - at >= kRepeatMinimum) {
+      if (literal_start < at) literal(literal_start, at);
+      repeat(at, same_end);
+      literal_start = same_end;
+    }
+    at = same_end;
+  }
+  if (literal_start < end) literal(literal_start, end);
+}
+
 // Records for target[start, end), none longer than the limit, none at the
 // offset that reads as "EOF": such a record starts one byte earlier instead.
 void PutIpsRecords(Bytes& out, std::span<const std::uint8_t> target, std::size_t start,
@@ -49,6 +77,25 @@ void PutIpsRecords(Bytes& out, std::span<const std::uint8_t> target, std::size_t
     out.insert(out.end(), target.begin() + static_cast<std::ptrdiff_t>(start),
                target.begin() + static_cast<std::ptrdiff_t>(start + length));
     start += length;
+  }
+}
+
+// Run records (length 0, then the count and the byte) for target[start, end),
+// all one byte; one at the offset that reads as "EOF" goes as a plain record.
+void PutIpsRepeat(Bytes& out, std::span<const std::uint8_t> target, std::size_t start,
+                  std::size_t end) {
+  while (start < end) {
+    if (start == kIpsEofOffset) {
+      PutIpsRecords(out, target, start, start + 1);
+      ++start;
+      continue;
+    }
+    const std::size_t count = std::min(end - start, kIpsRecordLimit);
+    PutBigEndian(out, start, 3);
+    PutBigEndian(out, 0, 2);
+    PutBigEndian(out, count, 2);
+    out.push_back(target[start]);
+    start += count;
   }
 }
 
@@ -67,11 +114,39 @@ void PutBpsNumber(Bytes& out, std::uint64_t value) {
   }
 }
 
-enum BpsAction : std::uint64_t { kSourceRead = 0, kTargetRead = 1 };
+enum BpsAction : std::uint64_t { kSourceRead = 0, kTargetRead = 1, kTargetCopy = 3 };
 
 void PutBpsAction(Bytes& out, BpsAction action, std::size_t length) {
   PutBpsNumber(out, ((static_cast<std::uint64_t>(length) - 1) << 2) | action);
 }
+
+// The actions for target[start, end), which differs from the source there.
+class BpsTargetWriter {
+ public:
+  BpsTargetWriter(Bytes& out, std::span<const std::uint8_t> target) : out_(out), target_(target) {}
+
+  void Literal(std::size_t start, std::size_t end) {
+    PutBpsAction(out_, kTargetRead, end - start);
+    out_.insert(out_.end(), target_.begin() + static_cast<std::ptrdiff_t>(start),
+                target_.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+
+  // The byte once, then a copy of the target from that byte on, which runs on
+  // over the bytes it writes.
+  void Repeat(std::size_t start, std::size_t end) {
+    Literal(start, start + 1);
+    PutBpsAction(out_, kTargetCopy, end - start - 1);
+    const bool back = start < copied_from_;
+    const std::size_t distance = back ? copied_from_ - start : start - copied_from_;
+    PutBpsNumber(out_, (static_cast<std::uint64_t>(distance) << 1) | (back ? 1U : 0U));
+    copied_from_ = end - 1;
+  }
+
+ private:
+  Bytes& out_;
+  std::span<const std::uint8_t> target_;
+  std::size_t copied_from_ = 0;  // where the next target copy reads, as the applier counts
+};
 
 }  // namespace
 
@@ -82,7 +157,11 @@ std::optional<Bytes> WriteIps(std::span<const std::uint8_t> source,
   PutText(out, "PATCH");
   for (std::size_t at = 0; at < target.size();) {
     const std::size_t end = RunEnd(source, target, at);
-    if (Differs(source, target, at)) PutIpsRecords(out, target, at, end);
+    if (Differs(source, target, at)) {
+      SplitRepeats(
+          target, at, end, [&](std::size_t a, std::size_t b) { PutIpsRecords(out, target, a, b); },
+          [&](std::size_t a, std::size_t b) { PutIpsRepeat(out, target, a, b); });
+    }
     at = end;
   }
   PutText(out, "EOF");
@@ -95,12 +174,13 @@ Bytes WriteBps(std::span<const std::uint8_t> source, std::span<const std::uint8_
   PutBpsNumber(out, source.size());
   PutBpsNumber(out, target.size());
   PutBpsNumber(out, 0);  // no metadata
+  BpsTargetWriter differing(out, target);
   for (std::size_t at = 0; at < target.size();) {
     const std::size_t end = RunEnd(source, target, at);
     if (Differs(source, target, at)) {
-      PutBpsAction(out, kTargetRead, end - at);
-      out.insert(out.end(), target.begin() + static_cast<std::ptrdiff_t>(at),
-                 target.begin() + static_cast<std::ptrdiff_t>(end));
+      SplitRepeats(
+          target, at, end, [&](std::size_t a, std::size_t b) { differing.Literal(a, b); },
+          [&](std::size_t a, std::size_t b) { differing.Repeat(a, b); });
     } else {
       PutBpsAction(out, kSourceRead, end - at);
     }

@@ -17,13 +17,15 @@ inline constexpr std::size_t kIpsEofOffset = 0x454F46;
 inline constexpr std::size_t kIpsRecordLimit = 0xFFFF;
 
 // The IPS patch from `source` to `target`: a record for every run of bytes that
-// differ, and for every byte past the source's end; nullopt when IPS cannot say
+// differ, and for every byte past the source's end, a run record where one byte
+// repeats; nullopt when IPS cannot say
 // it (a target longer than 16 MiB, or shorter than the source).
 std::optional<std::vector<std::uint8_t>> WriteIps(std::span<const std::uint8_t> source,
                                                   std::span<const std::uint8_t> target);
 
 // The BPS patch from `source` to `target`: source reads where the bytes agree,
-// target reads where they differ, and the three CRC32s.
+// target reads where they differ, a target copy where one byte repeats, and the
+// three CRC32s.
 std::vector<std::uint8_t> WriteBps(std::span<const std::uint8_t> source,
                                    std::span<const std::uint8_t> target);
 

@@ -29,6 +29,12 @@ Bytes Longer(Bytes bytes, std::size_t size, std::uint8_t value) {
   return bytes;
 }
 
+// Every byte different from the one before it, from `from` to `to`.
+Bytes Varied(Bytes bytes, std::size_t from, std::size_t to) {
+  for (std::size_t at = from; at < to; ++at) bytes[at] = static_cast<std::uint8_t>(at * 7 + 1);
+  return bytes;
+}
+
 std::vector<PairCase> Pairs() {
   const Bytes plain(0x28000, 0x11);
   const Bytes big(0x460000, 0x22);
@@ -36,7 +42,11 @@ std::vector<PairCase> Pairs() {
       {"no change", plain, plain},
       {"one byte", plain, Changed(plain, 0x143, 0x144, 0x80)},
       {"first and last byte", plain, Changed(Changed(plain, 0, 1, 0), 0x7FFF, 0x8000, 0)},
-      {"a run longer than a record", plain, Changed(plain, 0x10, 0x10 + 0x1FFFF, 0x33)},
+      {"one byte repeated longer than a record", plain, Changed(plain, 0x10, 0x10 + 0x1FFFF, 0x33)},
+      {"varied bytes longer than a record", plain, Varied(plain, 0x10, 0x10 + 0x1FFFF)},
+      {"repeats among varied bytes", plain,
+       Changed(Changed(Varied(plain, 0x100, 0x400), 0x180, 0x1A0, 0x00), 0x3F0, 0x400, 0x77)},
+      {"a repeat just too short to count", plain, Changed(plain, 0x100, 0x10F, 0x99)},
       {"lengthened with the byte the source would give past its end", Bytes(0x150, 0x00),
        Longer(Bytes(0x150, 0x00), 0x7FCC, 0x00)},
       {"from nothing", {}, plain},
@@ -44,6 +54,10 @@ std::vector<PairCase> Pairs() {
        Changed(big, kIpsEofOffset, kIpsEofOffset + 3, 0x44)},
       {"a long run across the offset that reads as EOF", big,
        Changed(big, kIpsEofOffset - 0xFFFF, kIpsEofOffset + 10, 0x55)},
+      {"a repeat from the offset that reads as EOF", big,
+       Changed(big, kIpsEofOffset, kIpsEofOffset + 40, 0x66)},
+      {"varied bytes across the offset that reads as EOF", big,
+       Varied(big, kIpsEofOffset - 0xFFFF, kIpsEofOffset + 10)},
   };
 }
 
@@ -65,9 +79,8 @@ std::vector<std::size_t> RecordOffsets(const Bytes& ips) {
     const std::size_t offset = (std::size_t{ips[at]} << 16) | (ips[at + 1] << 8) | ips[at + 2];
     if (offset == kIpsEofOffset && at + 3 == ips.size()) break;
     const std::size_t length = (ips[at + 3] << 8) | ips[at + 4];
-    EXPECT_GT(length, 0U) << "a run record where none was meant";
     offsets.push_back(offset);
-    at += 5 + length;
+    at += length > 0 ? 5 + length : 8;  // a run record: its count and its byte
   }
   EXPECT_EQ(at + 3, ips.size()) << "the patch ends with EOF";
   return offsets;
@@ -83,6 +96,14 @@ TEST(PatchFileTest, NoIpsRecordStartsAtTheOffsetThatReadsAsEof) {
   // unchanged byte in front along.
   const auto ips = WriteIps(source, Changed(source, kIpsEofOffset, kIpsEofOffset + 1, 0x44));
   EXPECT_EQ(RecordOffsets(*ips), std::vector<std::size_t>{kIpsEofOffset - 1});
+}
+
+TEST(PatchFileTest, OneByteRepeatedIsWrittenOnceWithItsCount) {
+  // A short ROM lengthened to the end of the patched area with zeros.
+  const Bytes source(0x150, 0x11);
+  const Bytes target = Changed(Longer(source, 0x7FCC, 0x00), 0x7F80, 0x7FCC, 0x42);
+  EXPECT_LT(WriteIps(source, target)->size(), 64U);
+  EXPECT_LT(WriteBps(source, target).size(), 64U);
 }
 
 TEST(PatchFileTest, IpsRefusesWhatItsOffsetsCannotReach) {
