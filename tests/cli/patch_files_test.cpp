@@ -2,6 +2,7 @@
 // the program: each must give the bytes the program writes in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli/cli_folder.h"
@@ -59,6 +60,31 @@ TEST(PatchFilesTest, ARomPatchedBeforeGivesPatchFilesFromItsOwnBytes) {
   const Bytes again = PatchedInPlace(folder, "patched.gb", {"-p", "sunset.pal"});
   EXPECT_EQ(ReadFileBytes(folder.Path("out.gb")), again);
   ExpectPatchFilesGive(folder, "patched.gb", again);
+}
+
+// The shades hook comes and goes through patch files too, whatever the entry form.
+TEST(PatchFilesTest, TheShadesPatchAndThePatchThatTakesItOutGiveThePatchedRom) {
+  for (const Bytes& entry : {Bytes{0x00, 0xC3, 0x50, 0x01}, Bytes{0x18, 0x4E, 0x00, 0x00}}) {
+    const CliFolder folder;
+    Bytes rom = GameRom();
+    std::fill(rom.begin() + 0x3000, rom.begin() + 0x3200, 0xFF);  // room for the hook
+    const Bytes vector = {0xC3, 0x00, 0x20};
+    std::copy(vector.begin(), vector.end(), rom.begin() + 0x40);
+    std::copy(entry.begin(), entry.end(), rom.begin() + 0x100);
+    WriteFileBytes(folder.Path("roomy.gb"), rom);
+    const std::vector<std::string> files = {"--ips", "out.ips", "--bps", "out.bps"};
+    std::vector<std::string> arguments = files;
+    arguments.insert(arguments.end(), {"--shades", "roomy.gb"});
+    ASSERT_EQ(folder.Run(arguments).exit_code, 0);
+    const Bytes hooked = PatchedInPlace(folder, "roomy.gb", {"--shades"});
+    ASSERT_NE(hooked, PatchedInPlace(folder, "roomy.gb")) << "the hook is in";
+    ExpectPatchFilesGive(folder, "roomy.gb", hooked);
+    WriteFileBytes(folder.Path("hooked.gb"), hooked);
+    arguments = files;
+    arguments.push_back("hooked.gb");
+    ASSERT_EQ(folder.Run(arguments).exit_code, 0);
+    ExpectPatchFilesGive(folder, "hooked.gb", PatchedInPlace(folder, "hooked.gb"));
+  }
 }
 
 TEST(PatchFilesTest, ARomOver16MiBIsRefusedForIpsAndNothingIsWritten) {

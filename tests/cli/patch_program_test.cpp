@@ -331,8 +331,9 @@ TEST(PatchProgramTest, HelpAndVersionPrintAndEndWithExitCodeZero) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output.substr(0, kPatchUsage.size()), kPatchUsage);
     // Every option, on one screen of 80 x 40.
-    for (const char* option : {"--palettes", "--from-rom", "--loader", "--output", "--ips", "--bps",
-                               "--force", "--dry-run", "-W", "--dump", "--help", "--version"}) {
+    for (const char* option :
+         {"--palettes", "--from-rom", "--loader", "--output", "--ips", "--bps", "--force",
+          "--shades", "--dry-run", "-W", "--dump", "--help", "--version"}) {
       EXPECT_NE(result.output.find(std::string(option) + " "), std::string::npos) << option;
     }
     EXPECT_LE(std::ranges::count(result.output, '\n'), 40);

@@ -290,7 +290,7 @@ TEST(RomPatchTest, AJumpPatchedAt0100IsReadBackAsTheLoaders) {
   rom[0x0100] = 0x18;
   rom[0x0101] = 0x4E;  // jr 0x0150
   RomHead head{rom};
-  ApplyPatch(head, Loader(), {0x50, 0x01}, BuildPaletteBlock(DefaultPaletteTable()), 0x0100);
+  ApplyPatch(head, Loader(), {0x50, 0x01}, BuildPaletteBlock(DefaultPaletteTable()), false, 0x0100);
   EXPECT_EQ(Slice(head.bytes, 0x0100, 3), (std::vector<std::uint8_t>{0xC3, 0x80, 0x7F}));
   EXPECT_TRUE(JumpsToLoader(head.bytes));
   EXPECT_EQ(GameEntryTarget(head.bytes), (EntryTarget{0x50, 0x01}));
