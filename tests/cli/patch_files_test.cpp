@@ -36,17 +36,19 @@ TEST(PatchFilesTest, IpsAndBpsGiveThePatchedRomForEveryRomLength) {
   for (const LengthCase& c : AwkwardLengths()) {
     const CliFolder folder;
     WriteFileBytes(folder.Path("rom.gb"), RomOf(c));
+    WriteFileBytes(folder.Path("in-place.gb"), RomOf(c));
     const DriverResult run =
         folder.Run({"-Wno-overwrite", "--ips", "out.ips", "--bps", "out.bps", "rom.gb"});
     EXPECT_EQ(ReadFileBytes(folder.Path("rom.gb")), RomOf(c)) << "the ROM is never written";
+    // What the program refuses to patch in place, it refuses to write a patch file for.
+    const DriverResult in_place = folder.Run({"-Wno-overwrite", "in-place.gb"});
+    EXPECT_EQ(run.exit_code, in_place.exit_code) << c.size << run.errors;
     if (run.exit_code != 0) {
-      // What the program refuses to patch, it refuses to write a patch file for.
-      EXPECT_EQ(run.exit_code, 1) << c.size;
       EXPECT_FALSE(std::filesystem::exists(folder.Path("out.ips"))) << c.size;
-      EXPECT_FALSE(c.jump && c.size >= 0x150) << c.size << run.errors;
+      EXPECT_FALSE(std::filesystem::exists(folder.Path("out.bps"))) << c.size;
       continue;
     }
-    ExpectPatchFilesGive(folder, "rom.gb", PatchedInPlace(folder, "rom.gb", {"-Wno-overwrite"}));
+    ExpectPatchFilesGive(folder, "rom.gb", ReadFileBytes(folder.Path("in-place.gb")));
   }
 }
 
@@ -87,21 +89,21 @@ TEST(PatchFilesTest, TheShadesPatchAndThePatchThatTakesItOutGiveThePatchedRom) {
   }
 }
 
-TEST(PatchFilesTest, ARomOver16MiBIsRefusedForIpsAndNothingIsWritten) {
+// IPS offsets reach 16 MiB; the program takes no ROM above the largest Game Boy
+// ROM, 8 MiB, so the patch files of such a ROM are refused before either is made.
+TEST(PatchFilesTest, ARomOver16MiBIsRefusedForPatchFilesAndNothingIsWritten) {
   const CliFolder folder;
   Bytes big = GameRom();
   big.resize((std::size_t{16} << 20) + 1, 0x00);
   WriteFileBytes(folder.Path("big.gb"), big);
   const FolderContents before = folder.Contents();
-  const DriverResult run = folder.Run({"--ips", "out.ips", "-o", "out.gb", "big.gb"});
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.errors, kName +
-                            "big.gb: longer than 16 MiB, which IPS offsets cannot reach; no file "
-                            "written (--bps writes a patch for it)\n");
-  EXPECT_TRUE(folder.Contents() == before);
-  // BPS has no such limit.
-  ASSERT_EQ(folder.Run({"--bps", "out.bps", "big.gb"}).exit_code, 0);
-  EXPECT_EQ(ApplyBps(big, ReadFileBytes(folder.Path("out.bps"))), PatchedInPlace(folder, "big.gb"));
+  for (const char* format : {"--ips", "--bps"}) {
+    const DriverResult run = folder.Run({format, "out", "-o", "out.gb", "big.gb"});
+    EXPECT_EQ(run.exit_code, 1) << format;
+    EXPECT_EQ(run.errors,
+              kName + "big.gb: larger than 8 MiB (8388608 bytes), the largest Game Boy ROM\n");
+    EXPECT_TRUE(folder.Contents() == before) << format;
+  }
 }
 
 TEST(PatchFilesTest, ThePatchOfStandardInputGoesToTheFileAloneOrBesideStandardOutput) {
