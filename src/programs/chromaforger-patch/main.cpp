@@ -12,8 +12,8 @@
 namespace {
 
 constexpr std::string_view kHelp =
-    "  -p, --palettes FILE    the palettes of this file (- standard input): own, GIMP,\n"
-    "                         JASC, hex list, Adobe colour table or colour words\n"
+    "  -p, --palettes FILE    the palettes of this file (- standard input): own,\n"
+    "                         GIMP, JASC, hex list, Adobe colour table, colour words\n"
     "  -f, --from-rom ROM     the palettes of a ROM patched before\n"
     "  -l, --loader FILE      the loader code of this file; else opcode.dat in the\n"
     "                         current folder, else the installed one\n"
@@ -26,7 +26,7 @@ constexpr std::string_view kHelp =
     "      --dry-run          print the byte ranges the patch writes; write nothing\n"
     "  -W [no-]WARNING        turn a warning on or off: overwrite, color-game\n"
     "      --dump             print the palettes of a patched ROM as a palette file\n"
-    "      --format F         --dump's form: own (the default), gpl, jasc, hex, act, bin\n"
+    "      --format F         --dump's form: own (default), gpl, jasc, hex, act, bin\n"
     "  -h, --help             show this help and end\n"
     "  -V, --version          show the version and end\n"
     "\n"
