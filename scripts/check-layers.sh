@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-layers=(palette rom_image platform rom preview ui app
+layers=(palette rom_image patch_file platform rom preview ui app
   frontends/headless frontends/web frontends/sdl frontends/sdl/live_preview frontends/sdl/preview
   programs)
 

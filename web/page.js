@@ -5,7 +5,9 @@
 // ones; shows the program's text console and offers a new start when the
 // program has ended. With a ROM open (the address's, or openPreview), the game
 // runs beside the editor in the live preview (preview.mjs, which loads the
-// emulator core), fed every palette change.
+// emulator core), fed every palette change. Each upload keeps its bytes as
+// uploaded in the folder's originals/, so that a ROM patched since also
+// downloads as an IPS or BPS patch against them.
 //
 // For tests and scripts, window.chromaforger holds:
 //   ready    a promise that settles when the editor has drawn its first frame
@@ -50,6 +52,8 @@
     ["own", ".txt", "Chromaforger's own (.txt)"],
   ];
   const kLoaderCode = "opcode.dat";
+  const kOriginals = `${kFolder}/originals`;
+  const kPatchFormats = ["IPS", "BPS"];
 
   const consoleText = document.getElementById("console");
   const fileList = document.getElementById("files");
@@ -134,6 +138,23 @@
     return `${kFolder}/${name}`;
   }
 
+  function originalOf(name) {
+    return `${kOriginals}/${name}`;
+  }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // Whether `name` differs from its bytes as uploaded: a ROM patched since.
+  function patchedSinceUpload(module, name) {
+    const FS = module.FS;
+    if (!FS.analyzePath(originalOf(name)).exists) return false;
+    return !sameBytes(FS.readFile(originalOf(name)), FS.readFile(pathOf(name)));
+  }
+
   function folderFiles(module) {
     const FS = module.FS;
     return FS.readdir(kFolder)
@@ -167,6 +188,14 @@
       item.append(button("open", "Open", `Open ${name} in the editor`, () => openRom(name)));
     }
     item.append(button("download", "Download", `Download ${name}`, () => download(name)));
+    if (patchedSinceUpload(run.module, name)) {
+      for (const format of kPatchFormats) {
+        const patch = button("download-patch", `Download as ${format}`,
+          `Download ${name} as an ${format} patch`, () => downloadPatch(name, format));
+        patch.dataset.format = format;
+        item.append(patch);
+      }
+    }
     if (name !== kLoaderCode) item.append(paletteChoice(name));
     item.append(button("delete", "Delete", `Delete ${name}`, () => remove(name)));
     return item;
@@ -237,6 +266,34 @@
     save(name, run.module.FS.readFile(pathOf(name)));
   }
 
+  // The patch from the file as uploaded to the file as it is, made by the
+  // program's own writer from scratch copies outside the folder.
+  function downloadPatch(name, format) {
+    if (!run.folderReady) return;
+    const FS = run.module.FS;
+    FS.writeFile("/tmp/patch-original", FS.readFile(originalOf(name)));
+    FS.writeFile("/tmp/patch-target", FS.readFile(pathOf(name)));
+    const result = run.module._WritePatchFile(kPatchFormats.indexOf(format));
+    FS.unlink("/tmp/patch-original");
+    FS.unlink("/tmp/patch-target");
+    if (result === 1) {
+      say(`${name} is longer than 16 MiB, which IPS offsets cannot reach: download it as BPS.`);
+      return;
+    }
+    if (result !== 0) {
+      say(`The ${format} patch of ${name} could not be made.`);
+      return;
+    }
+    const bytes = FS.readFile("/tmp/patch-out");
+    FS.unlink("/tmp/patch-out");
+    save(`${name.replace(/\.[^.]*$/, "")}.${format.toLowerCase()}`, bytes);
+  }
+
+  // Forgets the bytes `name` was uploaded with, if the folder keeps them.
+  function forgetOriginal(module, name) {
+    if (module.FS.analyzePath(originalOf(name)).exists) module.FS.unlink(originalOf(name));
+  }
+
   // Hands `bytes` to the browser as a download named `name`.
   function save(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
@@ -257,6 +314,7 @@
     const module = run.module;
     queueWrite(async () => {
       module.FS.unlink(pathOf(name));
+      forgetOriginal(module, name);
       listFiles();
       await syncFolder(module, false);
     });
@@ -343,9 +401,12 @@
     for (const other of folderFiles(module)) {
       if (other !== name && other.toLowerCase() === name.toLowerCase()) {
         module.FS.unlink(pathOf(other));
+        forgetOriginal(module, other);
       }
     }
     module.FS.writeFile(pathOf(name), bytes);
+    if (!module.FS.analyzePath(kOriginals).exists) module.FS.mkdir(kOriginals);
+    module.FS.writeFile(originalOf(name), bytes);
   }
 
   // Why an uploaded opcode.dat cannot be the loader code, if it cannot: the

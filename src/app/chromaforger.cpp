@@ -27,6 +27,7 @@ struct Program {
         palette_table(options.palette_table),
         rom_name(options.rom_name),
         shades(options.shades),
+        patch_policy{.any_entry = options.any_entry},
         on_palette_change(options.on_palette_change) {}
 
   platform::Platform& platform;
@@ -35,6 +36,7 @@ struct Program {
   FailureTrap failure_trap;
   std::string rom_name;
   bool shades;
+  PatchPolicy patch_policy;
   Selection selection;
   MouseRegisters mouse_registers;
   std::string mouse_shim;
@@ -109,7 +111,7 @@ void RunKeyCommand(Program& program) {
   const std::string& key = program.last_key;
   if (key == "P") {
     PatchRom(program.platform, program.failure_trap, program.rom_name, program.palette_table,
-             program.loader_code, program.shades);
+             program.loader_code, program.shades, program.patch_policy);
   } else if (key == "L") {
     if (const auto loaded = LoadPalettes(program.platform, program.palette_file_name)) {
       ChangeTable(program, *loaded);

@@ -37,6 +37,9 @@ struct StartOptions {
   // Told a line for standard error at start-up: loader code that patched games
   // will not start through. The editor takes it all the same, as it always did.
   std::function<void(const std::string&)> on_note;
+  // P redirects every entry jump form the command-line patcher knows, not only
+  // the header's own `nop; jp nn`.
+  bool any_entry = false;
 };
 
 // Runs the program on `platform` and returns its exit code.

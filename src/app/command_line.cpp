@@ -31,6 +31,8 @@ constexpr std::string_view kEditorHelp =
     "               shows shade k, BG 0, SPR 0 and SPR 1 show their colour k; on\n"
     "               by itself for a GAME.GB patched with it before\n"
     "  --no-shades  P makes the plain patch, and takes the hook out of a ROM\n"
+    "  --any-entry  let P patch the entry forms jp nn and jr e at 0x0100 and jr e\n"
+    "               at 0x0101 too, as chromaforger-patch does\n"
     "  --help       show this help and end\n"
     "  --version    show the version and end\n";
 
@@ -50,6 +52,11 @@ std::optional<std::string> NameFieldRefusal(const std::string& path) {
   return std::nullopt;
 }
 
+std::string HexByte(std::uint8_t byte) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
+}
+
 int CommandLineError(const ProgramUsage& program, std::ostream& err, const std::string& message) {
   err << program.name << ": " << message << "\nusage: " << program.synopsis << "\n";
   return kCommandLineExit;
@@ -67,9 +74,15 @@ std::variant<RomStart, std::string> StartWithRom(const std::string& path) {
     start.options.palette_table = *palettes;
   }
   start.options.shades = HasShades(start.options.rom_bytes);
+  if (const std::uint8_t flag = ByteAt(start.options.rom_bytes, kColorFlagOffset);
+      (flag & kColorFlag) != 0 && !WasPatched(start.options.rom_bytes)) {
+    start.notes.push_back("warning: " + path + ": flagged for the Game Boy Color already (0x0143 " +
+                          "holds " + HexByte(flag) +
+                          "): such a game sets its own palettes, so these colours may never show");
+  }
   if (const auto refusal = NameFieldRefusal(path)) {
-    start.note =
-        path + ": " + *refusal + "; the ROM name field starts with " + std::string(kInitialRomName);
+    start.notes.push_back(path + ": " + *refusal + "; the ROM name field starts with " +
+                          std::string(kInitialRomName));
   } else {
     start.options.rom_name = path;
   }
@@ -81,7 +94,12 @@ std::variant<StartOptions, int> ReadCommandLine(std::span<const std::string> arg
                                                 std::ostream& err) {
   std::optional<std::string> rom;
   std::optional<bool> shades;
+  bool any_entry = false;
   for (const std::string& argument : arguments) {
+    if (argument == "--any-entry") {
+      any_entry = true;
+      continue;
+    }
     if (argument == "--help") {
       out << "usage: " << program.synopsis << "\n" << program.own_options << kEditorHelp;
       return 0;
@@ -103,6 +121,7 @@ std::variant<StartOptions, int> ReadCommandLine(std::span<const std::string> arg
   if (!rom) {
     StartOptions options;
     options.shades = shades.value_or(false);
+    options.any_entry = any_entry;
     return options;
   }
   auto start = StartWithRom(*rom);
@@ -111,8 +130,9 @@ std::variant<StartOptions, int> ReadCommandLine(std::span<const std::string> arg
     return kCommandLineExit;
   }
   RomStart& rom_start = std::get<RomStart>(start);
-  if (rom_start.note) err << program.name << ": " << *rom_start.note << "\n";
+  for (const std::string& note : rom_start.notes) err << program.name << ": " << note << "\n";
   if (shades) rom_start.options.shades = *shades;
+  rom_start.options.any_entry = any_entry;
   return std::move(rom_start.options);
 }
 

@@ -1,4 +1,4 @@
-// The editor's command line, `[--help] [--version] [GAME.GB]`, which the desktop
+// The editor's command line, `[--help] [--version] [--any-entry] [GAME.GB]`, which the desktop
 // program and the script driver share.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/chromaforger.h"
 
@@ -21,7 +22,8 @@ struct ProgramUsage {
 };
 
 inline constexpr ProgramUsage kEditorUsage = {
-    "chromaforger", "chromaforger [--help] [--version] [--shades | --no-shades] [GAME.GB]", ""};
+    "chromaforger",
+    "chromaforger [--help] [--version] [--shades | --no-shades] [--any-entry] [GAME.GB]", ""};
 
 // The exit code for a command line that cannot be followed.
 inline constexpr int kCommandLineExit = 2;
@@ -30,13 +32,14 @@ inline constexpr int kCommandLineExit = 2;
 // field does not start with its name, when it does not.
 struct RomStart {
   StartOptions options;
-  std::optional<std::string> note;
+  std::vector<std::string> notes;
 };
 
 // The start for the ROM at host path `path`: its own palettes when it was patched
 // before, else the defaults, and shades on when it has the shades hook; the ROM name field starts
-// with `path` as given when P, Enter would patch this same file, else with "*.GB". A ROM that
-// cannot start the editor gives a message naming it.
+// with `path` as given when P, Enter would patch this same file, else with "*.GB". A game flagged
+// for the Color before any patch gets a warning among the notes. A ROM that cannot start the
+// editor gives a message naming it.
 std::variant<RomStart, std::string> StartWithRom(const std::string& path);
 
 // Reads the arguments after the program's name: --help and --version print to

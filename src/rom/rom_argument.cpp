@@ -110,10 +110,14 @@ std::optional<std::string> CheckRomArgument(const std::string& path, RomSizes si
   return SizeRefusal(path, file.size(), sizes);
 }
 
-FileReading ReadRomStream(int fd, const std::string& name) {
+FileReading ReadFileStream(int fd, const std::string& name) {
   std::vector<std::uint8_t> bytes;
   if (!ReadToEnd(fd, bytes, kStreamChunk, kLargestRom)) return Unreadable(name);
-  return RefuseSize(name, std::move(bytes), RomSizes::kGameBoy);
+  return bytes;
+}
+
+FileReading ReadRomStream(int fd, const std::string& name) {
+  return RefuseSize(name, ReadFileStream(fd, name), RomSizes::kGameBoy);
 }
 
 }  // namespace chromaforger

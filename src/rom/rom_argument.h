@@ -37,8 +37,12 @@ std::optional<std::string> CheckRomArgument(const std::string& path,
                                             RomSizes sizes = RomSizes::kAny);
 
 // The bytes that the open descriptor `fd` gives up to its end, such as a pipe on
-// standard input, checked as ReadRomArgument checks a file of RomSizes::kGameBoy;
-// reading stops past kLargestRom. `name` names it in the messages.
+// standard input; reading stops past kLargestRom. `name` names it in the
+// messages.
+FileReading ReadFileStream(int fd, const std::string& name);
+
+// As ReadFileStream, checked as ReadRomArgument checks a file of
+// RomSizes::kGameBoy.
 FileReading ReadRomStream(int fd, const std::string& name);
 
 }  // namespace chromaforger

@@ -24,7 +24,7 @@ struct Region {
 // still jumps where it did and the game starts as before.
 constexpr Region kPatchRegions[] = {
     {kPaletteBlockOffset, kPatchedAreaEnd - kPaletteBlockOffset},
-    {kEntryTargetOffset, kGlobalChecksumOffset + 2 - kEntryTargetOffset},
+    {kEntryOffset, kGlobalChecksumOffset + 2 - kEntryOffset},
 };
 // The shades hook can lie anywhere between the vectors and 0x8000, and 0x0040 must
 // never jump to a hook that is not all there: one write for all of it.
@@ -119,7 +119,9 @@ std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomC
 
 std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchContent& content,
                                     const PatchPolicy& policy) {
-  if (!HasEntryJump(rom)) return PatchResult::kNoJump;
+  if (std::holds_alternative<EntryRefusal>(FindEntryJump(rom, policy.any_entry))) {
+    return PatchResult::kNoJump;
+  }
   if (content.shades) {
     if (const auto refusal = CheckShades(rom)) return ResultOf(*refusal);
   }
@@ -127,12 +129,22 @@ std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const Pat
   return std::nullopt;
 }
 
+RomHead PatchedHead(RomHead rom, const PatchContent& content) {
+  // Any form: the header's own comes first, so a ROM checked for it alone gets it.
+  const auto found = FindEntryJump(rom.bytes, true);
+  const auto* jump = std::get_if<EntryJump>(&found);
+  const EntryJump entry = jump != nullptr ? *jump
+                                          : EntryJump{EntryForm::kJumpAt0101, kEntryOpcodeOffset,
+                                                      GameEntryTarget(rom.bytes)};
+  ApplyPatch(rom, content.loader_code, entry.target, content.palette_block, content.shades,
+             entry.offset);
+  return rom;
+}
+
 PatchResult WritePatch(platform::File& file, FailureTrap& trap, const RomContents& rom,
                        const PatchContent& content) {
   if (!file.writable()) return PatchResult::kReadOnly;
-  RomHead patched = rom.head;
-  ApplyPatch(patched, content.loader_code, GameEntryTarget(rom.head.bytes), content.palette_block,
-             content.shades);
+  const RomHead patched = PatchedHead(rom.head, content);
   const auto regions = RegionsOf(content.shades || HasShades(rom.head.bytes));
   return WriteAllOrNothing(file, trap, rom, patched.bytes, regions) ? PatchResult::kApplied
                                                                     : PatchResult::kUnwritable;

@@ -20,7 +20,7 @@ enum class PatchResult {
   kApplied,               // every byte written and flushed
   kRomMissing,            // the ROM cannot be opened: gone, a folder, or not readable
   kUnreadable,            // opened, but reading it failed
-  kNoJump,                // no jump opcode at 0x0101: nothing is written
+  kNoJump,                // no entry jump the policy takes (FindEntryJump): nothing is written
   kAreaInUse,             // game code or data in 0x7F00-0x7FCB, and no force: nothing is written
   kReadOnly,              // opened for reading alone, as writing is denied: nothing is written
   kCannotOpenForWriting,  // readable, but opening it for writing fails for a reason
@@ -41,6 +41,8 @@ inline constexpr std::chrono::milliseconds kRomLockPatience{2000};
 struct PatchPolicy {
   // Patch even where the area holds the game's own code or data.
   bool force = false;
+  // Redirect every entry form FindEntryJump knows, not only `nop; jp nn`.
+  bool any_entry = false;
 };
 
 // What the patch writes into a ROM besides the entry and the checksums.
@@ -76,6 +78,10 @@ std::optional<PatchResult> ReadRom(platform::File& file, FailureTrap& trap, RomC
 // any, counts as patched before or as left by a stopped patch.
 std::optional<PatchResult> CheckRom(std::span<const std::uint8_t> rom, const PatchContent& content,
                                     const PatchPolicy& policy);
+
+// The patched bytes of a ROM that CheckRom let through: the jump goes where
+// the game's own entry jump stood.
+RomHead PatchedHead(RomHead rom, const PatchContent& content);
 
 // Writes the patch: the area behind the game first, the header last in one write
 // (when the shades hook comes or goes, everything from 0x0040 to 0x8000 in one

@@ -24,6 +24,25 @@ void PutColorWord(PaletteBlock& block, std::size_t offset, const PaletteTable& t
   block[offset + 1] = static_cast<std::uint8_t>(word[1]);
 }
 
+EntryTarget TargetAt(std::span<const std::uint8_t> rom, std::size_t offset) {
+  return {ByteAt(rom, offset), ByteAt(rom, offset + 1)};
+}
+
+// A jr at `offset`: its target lies behind its 2 bytes. The jp that replaces it
+// takes one byte more, which may only be a byte the jr jumps over.
+std::variant<EntryJump, EntryRefusal> RelativeJump(std::span<const std::uint8_t> rom,
+                                                   EntryForm form, std::size_t offset) {
+  const auto distance = static_cast<std::int8_t>(ByteAt(rom, offset + 1));
+  const std::ptrdiff_t target = static_cast<std::ptrdiff_t>(offset) + 2 + distance;
+  if (target < static_cast<std::ptrdiff_t>(offset + kLoaderJumpSize)) {
+    return EntryRefusal::kShortRelative;
+  }
+  return EntryJump{
+      form,
+      offset,
+      {static_cast<std::uint8_t>(target & 0xFF), static_cast<std::uint8_t>(target >> 8)}};
+}
+
 }  // namespace
 
 PaletteBlock BuildPaletteBlock(const PaletteTable& table) {
@@ -46,8 +65,9 @@ bool HasEntryJump(std::span<const std::uint8_t> rom) {
 }
 
 bool JumpsToLoader(std::span<const std::uint8_t> rom) {
-  return EntryTarget{ByteAt(rom, kEntryTargetOffset), ByteAt(rom, kEntryTargetOffset + 1)} ==
-         kLoaderEntry;
+  if (HasEntryJump(rom)) return TargetAt(rom, kEntryTargetOffset) == kLoaderEntry;
+  return ByteAt(rom, kEntryOffset) == kJumpOpcode &&
+         TargetAt(rom, kEntryOffset + 1) == kLoaderEntry;
 }
 
 bool IsLoaderCode(std::span<const std::uint8_t> bytes) {
@@ -61,14 +81,34 @@ bool HoldsLoader(std::span<const std::uint8_t> rom, std::span<const std::uint8_t
 }
 
 bool WasPatched(std::span<const std::uint8_t> rom, std::span<const std::uint8_t> own) {
-  return rom.size() >= kPatchedAreaEnd && HasEntryJump(rom) && JumpsToLoader(rom) &&
-         HoldsLoader(rom, own) &&
+  return rom.size() >= kPatchedAreaEnd && JumpsToLoader(rom) && HoldsLoader(rom, own) &&
          (rom[kSavedEntryOffset] | rom[kSavedEntryOffset + 1] << 8) < kRomAddressEnd;
 }
 
 EntryTarget GameEntryTarget(std::span<const std::uint8_t> rom) {
-  const std::size_t at = JumpsToLoader(rom) ? kSavedEntryOffset : kEntryTargetOffset;
-  return {ByteAt(rom, at), ByteAt(rom, at + 1)};
+  return JumpsToLoader(rom) ? TargetAt(rom, kSavedEntryOffset) : TargetAt(rom, kEntryTargetOffset);
+}
+
+std::variant<EntryJump, EntryRefusal> FindEntryJump(std::span<const std::uint8_t> rom,
+                                                    bool any_form) {
+  // The header's own form first, as the editor has always read it.
+  if (HasEntryJump(rom))
+    return EntryJump{EntryForm::kJumpAt0101, kEntryOpcodeOffset, GameEntryTarget(rom)};
+  if (!any_form) return EntryRefusal::kNoJump;
+  const std::uint8_t first = ByteAt(rom, kEntryOffset);
+  const std::uint8_t second = ByteAt(rom, kEntryOpcodeOffset);
+  if (first == kJumpOpcode) {
+    const EntryTarget target = TargetAt(rom, kEntryOffset + 1);
+    return EntryJump{EntryForm::kJumpAt0100, kEntryOffset,
+                     target == kLoaderEntry ? TargetAt(rom, kSavedEntryOffset) : target};
+  }
+  if (first == kRelativeJumpOpcode)
+    return RelativeJump(rom, EntryForm::kRelativeAt0100, kEntryOffset);
+  if (second == kRelativeJumpOpcode) {
+    return RelativeJump(rom, EntryForm::kRelativeAt0101, kEntryOpcodeOffset);
+  }
+  if (first == kCallOpcode || second == kCallOpcode) return EntryRefusal::kCall;
+  return EntryRefusal::kNoJump;
 }
 
 bool PatchAreaHoldsFiller(std::span<const std::uint8_t> rom) {
@@ -98,11 +138,12 @@ bool PatchAreaInUse(std::span<const std::uint8_t> rom, std::span<const std::uint
 }
 
 void ApplyPatch(RomHead& rom, const LoaderCode& loader_code, const EntryTarget& entry_target,
-                const PaletteBlock& palette_block, bool shades) {
+                const PaletteBlock& palette_block, bool shades, std::size_t jump_offset) {
   std::vector<std::uint8_t>& bytes = rom.bytes;
   if (bytes.size() < kPatchedAreaEnd) bytes.resize(kPatchedAreaEnd, 0x00);
   RemoveShades(bytes);
-  Put(bytes, kEntryTargetOffset, kLoaderEntry);
+  bytes[jump_offset] = kJumpOpcode;
+  Put(bytes, jump_offset + 1, kLoaderEntry);
   bytes[kColorFlagOffset] = kColorFlag;
   Put(bytes, kLoaderCodeOffset, loader_code);
   Put(bytes, kSavedEntryOffset, entry_target);

@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "palette/palette_table.h"
 
 namespace chromaforger {
 
+inline constexpr std::size_t kEntryOffset = 0x0100;
 inline constexpr std::size_t kEntryOpcodeOffset = 0x0101;
 inline constexpr std::size_t kEntryTargetOffset = 0x0102;
 inline constexpr std::size_t kColorFlagOffset = 0x0143;
@@ -30,6 +32,10 @@ inline constexpr std::size_t kKeptHeadEnd = 0x8000;
 inline constexpr int kRomAddressEnd = 0x8000;
 
 inline constexpr std::uint8_t kJumpOpcode = 0xC3;
+inline constexpr std::uint8_t kRelativeJumpOpcode = 0x18;
+inline constexpr std::uint8_t kCallOpcode = 0xCD;
+// The jump that the patch puts at the entry: jp 0x7F80, 3 bytes.
+inline constexpr std::size_t kLoaderJumpSize = 3;
 inline constexpr std::uint8_t kColorFlag = 0x80;
 // The entry jump's new target, Game Boy address 0x7F80, low byte first.
 inline constexpr std::array<std::uint8_t, 2> kLoaderEntry = {0x80, 0x7F};
@@ -53,6 +59,35 @@ struct RomHead {
   std::uint32_t sum_behind = 0;  // modulo 2^32; the checksum keeps the low 16 bits
 };
 
+// The forms of a cartridge entry that the patch can redirect: the header's own
+// `nop; jp nn`, and those other toolchains write.
+enum class EntryForm {
+  kJumpAt0101,      // nop; jp nn
+  kJumpAt0100,      // jp nn
+  kRelativeAt0100,  // jr e
+  kRelativeAt0101,  // nop; jr e
+};
+
+// A found entry jump: where the patch's jp 0x7F80 goes (3 bytes from `offset`)
+// and the game's own entry, the jump's target (or the saved one of a ROM that
+// already jumps to the loader).
+struct EntryJump {
+  EntryForm form;
+  std::size_t offset;
+  EntryTarget target;
+};
+
+// Why an entry cannot be redirected.
+enum class EntryRefusal {
+  kNoJump,         // no jump form at 0x0100 or 0x0101
+  kShortRelative,  // a jr that does not jump forward past the byte the jp 0x7F80 takes
+  kCall,           // a call: the game expects the return address it pushes
+};
+
+// The entry jump of `rom`: only the `nop; jp nn` form unless `any_form`.
+std::variant<EntryJump, EntryRefusal> FindEntryJump(std::span<const std::uint8_t> rom,
+                                                    bool any_form);
+
 // Record k = 4 * p + c holds the colour words of BG palette p and SPR palette p, colour c.
 PaletteBlock BuildPaletteBlock(const PaletteTable& table);
 
@@ -62,8 +97,9 @@ std::uint8_t ByteAt(std::span<const std::uint8_t> rom, std::size_t offset);
 // Whether the cartridge entry holds a jump to a 16-bit address.
 bool HasEntryJump(std::span<const std::uint8_t> rom);
 
-// Whether the entry jump's target is the loader at 0x7F80. Alone it proves no
-// patch: a game's own entry may jump there.
+// Whether the entry jumps to the loader at 0x7F80, from 0x0101 or, as the patch
+// leaves the forms that start at 0x0100, from 0x0100. Alone it proves no patch:
+// a game's own entry may jump there.
 bool JumpsToLoader(std::span<const std::uint8_t> rom);
 
 // Whether `bytes` can be loader code: 74 bytes whose last is the jump opcode that
@@ -102,9 +138,11 @@ bool PatchAreaInUse(std::span<const std::uint8_t> rom, std::span<const std::uint
 // Writes the colour flag, the redirected jump, the loader code, the saved entry
 // target and the palette block, lengthening a short ROM with 0x00; takes out the
 // shades hook of an earlier patch and, with `shades`, puts it in again (see
-// shades.h); then sets the header and global checksums.
+// shades.h); then sets the header and global checksums. The jump goes at
+// `jump_offset`, where the game's own jump stood.
 void ApplyPatch(RomHead& rom, const LoaderCode& loader_code, const EntryTarget& entry_target,
-                const PaletteBlock& palette_block, bool shades = false);
+                const PaletteBlock& palette_block, bool shades = false,
+                std::size_t jump_offset = kEntryOpcodeOffset);
 
 // Sets the header checksum, then the global checksum over the result and the
 // bytes behind it that sum to `sum_behind`.

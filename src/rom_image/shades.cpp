@@ -25,7 +25,6 @@ constexpr std::size_t kHeaderEnd = 0x0150;
 constexpr std::size_t kVectorsEnd = 0x0068;
 constexpr std::size_t kCartTypeOffset = 0x0147;
 
-constexpr std::uint8_t kCallOpcode = 0xCD;
 constexpr std::uint8_t kRetiOpcode = 0xD9;
 constexpr std::uint8_t kNop = 0x00;
 

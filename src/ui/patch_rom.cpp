@@ -142,7 +142,8 @@ void BlankProgressOverflow(platform::Platform& platform, std::size_t length) {
 // Patches the named ROM; gives the result to show, or nothing when the user chose
 // not to patch over the game's data.
 std::optional<Outcome> PatchNamedRom(platform::Platform& platform, FailureTrap& trap,
-                                     const std::string& rom_name, const PatchContent& content) {
+                                     const std::string& rom_name, const PatchContent& content,
+                                     const PatchPolicy& policy) {
   if (ProbeFile(platform.files(), trap, rom_name) != 0) return Outcome{PatchResult::kRomMissing};
   // The ROM may have gone between the probe and this open.
   std::unique_ptr<platform::File> file;
@@ -151,7 +152,7 @@ std::optional<Outcome> PatchNamedRom(platform::Platform& platform, FailureTrap& 
   }
   RomContents rom;
   if (const auto refused = ReadRom(*file, trap, rom)) return Outcome{*refused};
-  if (const auto refused = CheckRom(rom.head.bytes, content, PatchPolicy{})) {
+  if (const auto refused = CheckRom(rom.head.bytes, content, policy)) {
     if (*refused == PatchResult::kNoRoom) return Outcome{*refused, NoRoomHeading(rom.head.bytes)};
     if (*refused != PatchResult::kAreaInUse) return Outcome{*refused};
     if (!AskToPatchAnyway(platform)) return std::nullopt;
@@ -172,10 +173,11 @@ std::string NormaliseRomName(std::string_view typed) {
 }
 
 void PatchRom(platform::Platform& platform, FailureTrap& trap, std::string& rom_name,
-              const PaletteTable& table, const LoaderCode& loader_code, bool shades) {
+              const PaletteTable& table, const LoaderCode& loader_code, bool shades,
+              const PatchPolicy& policy) {
   rom_name = NormaliseRomName(AskRomName(platform, rom_name));
   const PatchContent content{BuildPaletteBlock(table), loader_code, shades};
-  if (const auto result = PatchNamedRom(platform, trap, rom_name, content)) {
+  if (const auto result = PatchNamedRom(platform, trap, rom_name, content, policy)) {
     ShowOutcome(platform, *result);
   }
 }

@@ -8,6 +8,7 @@
 #include "palette/palette_table.h"
 #include "platform/platform.h"
 #include "rom/failure_trap.h"
+#include "rom/rom_file.h"
 #include "rom_image/rom_image.h"
 
 namespace chromaforger {
@@ -23,8 +24,10 @@ std::string NormaliseRomName(std::string_view typed);
 // Asks for the ROM name on the prompt row, starting from `rom_name`, keeps the
 // normalised name in `rom_name`, and patches that ROM. The patch applies whole
 // or leaves the file as it was; every failure is shown on rows 17 and 19. With
-// `shades` it is the shades patch.
+// `shades` it is the shades patch; `policy.any_entry` lets the other entry jump
+// forms through (`force` is asked for).
 void PatchRom(platform::Platform& platform, FailureTrap& trap, std::string& rom_name,
-              const PaletteTable& table, const LoaderCode& loader_code, bool shades = false);
+              const PaletteTable& table, const LoaderCode& loader_code, bool shades = false,
+              const PatchPolicy& policy = {});
 
 }  // namespace chromaforger

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 
-import { kHostBuild, runDriver } from "./support/driver.mjs";
+import { kHostBuild, runDriver, runPatchProgram } from "./support/driver.mjs";
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
 import { editColor, patch, patternRom } from "./support/scripts.mjs";
 import { bundledFiles } from "./support/site.mjs";
@@ -59,6 +59,26 @@ test("an uploaded ROM is patched in place and downloads as the driver patches it
   const patched = await editor.download("MyGame.gb");
   assert.ok(patched.bytes.equals(expected.files["MyGame.gb"]), "the driver's patch");
   assert.ok(!patched.bytes.equals(rom));
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("a patched ROM downloads as IPS and BPS patches against its upload, as chromaforger-patch writes them", async () => {
+  const rom = patternRom(0x10000);
+  const editor = await EditorPage.open(session);
+  await editor.upload({ "MyGame.gb": rom });
+  assert.deepEqual(await editor.patchFilesOffered(), []);
+  await editor.play(editColor(0, 2, [3, 30, 12]) + patch("mygame"));
+  assert.deepEqual(await editor.patchFilesOffered(), ["MyGame.gb"]);
+  const expected = await runPatchProgram(
+    ["-p", "colours.pal", "--ips", "out.ips", "--bps", "out.bps", "MyGame.gb"],
+    { ...(await bundledFiles()), "MyGame.gb": rom, "colours.pal": "BG0 0,0,0 15,15,15 3,30,12 31,31,31\n" },
+  );
+  for (const format of ["IPS", "BPS"]) {
+    const downloaded = await editor.download("MyGame.gb", format);
+    assert.equal(downloaded.name, `MyGame.${format.toLowerCase()}`);
+    assert.ok(downloaded.bytes.equals(expected.files[`out.${format.toLowerCase()}`]), format);
+  }
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });

@@ -31,6 +31,7 @@ bool IsRunOutput(const fs::path& name) {
 Bytes GameRom(std::uint16_t entry) {
   Bytes rom = PatternRom(0x8000, entry);
   std::fill(rom.begin() + 0x7F00, rom.begin() + 0x7FCC, 0x00);
+  rom[0x0143] = 0x00;  // a title of 15 characters at most, as most Game Boy games have
   return rom;
 }
 

@@ -21,8 +21,9 @@ using FolderContents = std::map<std::string, Bytes>;
 
 // The program's own usage lines, as every usage error ends.
 inline const std::string kPatchUsage =
-    "usage: chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [-o OUT] [--force] "
-    "[--shades] ROM\n"
+    "usage: chromaforger-patch [-p PALETTES | -f PATCHED.GB] [-l LOADER] [--force]\n"
+    "                          [--shades] [-W [no-]WARNING] [--dry-run] ROM...\n"
+    "       chromaforger-patch [options] [-o OUT] [--ips OUT.ips] [--bps OUT.bps] ROM\n"
     "       chromaforger-patch --dump [--format own|gpl|jasc|hex|act|bin] ROM\n";
 
 // The folder's files: opcode.dat (LoaderBytes()), the ROM game.gb and, among
@@ -48,7 +49,7 @@ class CliFolder {
 };
 
 // A 32 KiB ROM with a pattern that shows misplaced bytes, and nothing in the
-// area the patch writes, as a game leaves it.
+// area the patch writes nor at 0x0143, as a game leaves them.
 Bytes GameRom(std::uint16_t entry = 0x0150);
 Bytes OtherLoader();
 PaletteTable FolderColours();

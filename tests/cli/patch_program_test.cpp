@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "cli/cli_folder.h"
 #include "palette/palette_file.h"
@@ -77,6 +78,15 @@ TEST(PatchProgramTest, PatchesInPlaceOrToAnotherFileFromEachPaletteSource) {
        0,
        "",
        {{"patched.gb", Patched(GameRom(0x0234), LoaderBytes(), SunsetPalettes())}}},
+      // Every option's long form, with its value apart or after "=".
+      {{"--palettes", "sunset.pal", "--output=out.gb", "game.gb"},
+       0,
+       "",
+       {{"out.gb", PatchedGame(SunsetPalettes())}}},
+      {{"--from-rom=patched.gb", "--loader", "other.bin", "--force", "game.gb"},
+       0,
+       "",
+       {{"game.gb", PatchedGame(FolderColours(), OtherLoader())}}},
       {{"--", "-game.gb"},
        0,
        "",
@@ -135,10 +145,29 @@ TEST(PatchProgramTest, ABadCommandLineEndsWithExitCodeTwoAndTheUsage) {
   const CliCase cases[] = {
       {{}, 2, kName + "no ROM named\n" + kPatchUsage},
       {{"-x", "game.gb"}, 2, kName + "unknown option -x\n" + kPatchUsage},
-      {{"--output=x", "game.gb"}, 2, kName + "unknown option --output=x\n" + kPatchUsage},
-      {{"game.gb", "patched.gb"},
+      {{"--outputs=x", "game.gb"}, 2, kName + "unknown option --outputs=x\n" + kPatchUsage},
+      {{"-o", "out.gb", "game.gb", "patched.gb"},
        2,
-       kName + "one ROM at most, not game.gb and patched.gb\n" + kPatchUsage},
+       kName + "-o, --ips, --bps and --dump take one ROM, not game.gb and patched.gb\n" +
+           kPatchUsage},
+      {{"--ips", "out.ips", "game.gb", "game.gb"},
+       2,
+       kName + "-o, --ips, --bps and --dump take one ROM, not game.gb and game.gb\n" + kPatchUsage},
+      {{"--bps", "-", "-o", "-", "game.gb"},
+       2,
+       kName + "only one output can be standard output\n" + kPatchUsage},
+      {{"-p", "-", "-"},
+       2,
+       kName + "-p - and the ROM - cannot both be standard input\n" + kPatchUsage},
+      {{"--dry-run", "--bps", "out.bps", "game.gb"},
+       2,
+       kName + "--dry-run writes nothing; -o, --ips and --bps cannot go with it\n" + kPatchUsage},
+      {{"-W", "no-colour", "game.gb"},
+       2,
+       kName + "unknown warning no-colour (overwrite, color-game)\n" + kPatchUsage},
+      {{"game.gb", "-W"}, 2, kName + "-W needs a warning\n" + kPatchUsage},
+      {{"--palettes"}, 2, kName + "-p needs a file name\n" + kPatchUsage},
+      {{"--ips"}, 2, kName + "--ips needs a file name\n" + kPatchUsage},
       {{"game.gb", "-p"}, 2, kName + "-p needs a file name\n" + kPatchUsage},
       {{"-o", "a.gb", "-o", "b.gb", "game.gb"}, 2, kName + "-o is given twice\n" + kPatchUsage},
       {{"-p", "sunset.pal", "-f", "patched.gb", "game.gb"},
@@ -301,7 +330,15 @@ TEST(PatchProgramTest, HelpAndVersionPrintAndEndWithExitCodeZero) {
     const DriverResult result = folder.Run({"game.gb", help});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output.substr(0, kPatchUsage.size()), kPatchUsage);
-    EXPECT_NE(result.output.find("\n  --dump         print the palettes"), std::string::npos);
+    // Every option, on one screen of 80 x 40.
+    for (const char* option :
+         {"--palettes", "--from-rom", "--loader", "--output", "--ips", "--bps", "--force",
+          "--shades", "--dry-run", "-W", "--dump", "--help", "--version"}) {
+      EXPECT_NE(result.output.find(std::string(option) + " "), std::string::npos) << option;
+    }
+    EXPECT_LE(std::ranges::count(result.output, '\n'), 40);
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
     EXPECT_EQ(result.errors, "");
   }
   for (const char* version : {"-V", "--version"}) {
@@ -393,7 +430,7 @@ TEST(PatchProgramTest, AFileSizeLimitLeavesTheRomAndTheOutputAsTheyWere) {
   const Bytes short_rom = PatternRom(0x2000);
   WriteFileBytes(folder.Path("short.gb"), short_rom);
   WriteFileBytes(folder.Path("out.gb"), Bytes(100, 7));
-  const DriverResult in_place = folder.Shell("ulimit -f 16 && $PATCH short.gb");
+  const DriverResult in_place = folder.Shell("ulimit -f 16 && $PATCH -Wno-overwrite short.gb");
   EXPECT_EQ(in_place.exit_code, 1);
   EXPECT_EQ(in_place.errors, kName + "short.gb: a write failed; the ROM is put back as it was\n");
   EXPECT_EQ(ReadFileBytes(folder.Path("short.gb")), short_rom);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+
 #include "palette/palette_table.h"
 #include "support/expected_patch.h"
 #include "support/rom_fixtures.h"
@@ -230,6 +233,71 @@ TEST(RomPatchTest, EntryJumpIsReadAsTheFileGivesIt) {
   std::vector<std::uint8_t> no_jump = MakeRom(0x8000);
   no_jump[0x101] = 0xC2;
   EXPECT_FALSE(HasEntryJump(no_jump));
+}
+
+// Each entry at 0x0100-0x0103: the jump found with any form allowed (the offset
+// of the 3 bytes jp 0x7F80 takes, and the game's entry), or the refusal.
+TEST(RomPatchTest, EntryJumpFormsAndTheirRefusals) {
+  struct Case {
+    std::string label;
+    std::vector<std::uint8_t> entry;
+    std::variant<EntryJump, EntryRefusal> found;
+  };
+  const auto jump = [](EntryForm form, std::size_t offset, std::uint16_t target) {
+    return EntryJump{
+        form, offset, {static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target >> 8)}};
+  };
+  const Case cases[] = {
+      {"nop; jp nn", {0x00, 0xC3, 0x50, 0x01}, jump(EntryForm::kJumpAt0101, 0x0101, 0x0150)},
+      {"jp nn at 0x0100", {0xC3, 0x50, 0x01, 0x00}, jump(EntryForm::kJumpAt0100, 0x0100, 0x0150)},
+      {"jr just past the byte it gives up",
+       {0x18, 0x01, 0x00, 0x00},
+       jump(EntryForm::kRelativeAt0100, 0x0100, 0x0103)},
+      {"jr onto the byte it would give up", {0x18, 0x00, 0x00, 0x00}, EntryRefusal::kShortRelative},
+      {"jr backwards", {0x18, 0xFE, 0x00, 0x00}, EntryRefusal::kShortRelative},
+      {"nop; jr as far as it goes",
+       {0x00, 0x18, 0x7F, 0x00},
+       jump(EntryForm::kRelativeAt0101, 0x0101, 0x0182)},
+      {"nop; jr onto the byte it would give up",
+       {0x00, 0x18, 0x00, 0x00},
+       EntryRefusal::kShortRelative},
+      {"nop; call nn", {0x00, 0xCD, 0x50, 0x01}, EntryRefusal::kCall},
+      {"call nn", {0xCD, 0x50, 0x01, 0x00}, EntryRefusal::kCall},
+      {"nop; ret", {0x00, 0xC9, 0x00, 0x00}, EntryRefusal::kNoJump},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> rom = MakeRom(0x8000);
+    std::copy(c.entry.begin(), c.entry.end(), rom.begin() + 0x0100);
+    const auto found = FindEntryJump(rom, true);
+    EXPECT_EQ(found.index(), c.found.index()) << c.label;
+    if (const auto* want = std::get_if<EntryJump>(&c.found)) {
+      const auto& got = std::get<EntryJump>(found);
+      EXPECT_EQ(got.form, want->form) << c.label;
+      EXPECT_EQ(got.offset, want->offset) << c.label;
+      EXPECT_EQ(got.target, want->target) << c.label;
+    } else {
+      EXPECT_EQ(std::get<EntryRefusal>(found), std::get<EntryRefusal>(c.found)) << c.label;
+    }
+    // Without any form allowed only the header's own passes.
+    const bool own_form = c.label == "nop; jp nn";
+    EXPECT_EQ(std::holds_alternative<EntryJump>(FindEntryJump(rom, false)), own_form) << c.label;
+  }
+}
+
+// Patched from 0x0100, the entry reads back as patched, with the saved entry.
+TEST(RomPatchTest, AJumpPatchedAt0100IsReadBackAsTheLoaders) {
+  std::vector<std::uint8_t> rom = MakeRom(0x8000);
+  rom[0x0100] = 0x18;
+  rom[0x0101] = 0x4E;  // jr 0x0150
+  RomHead head{rom};
+  ApplyPatch(head, Loader(), {0x50, 0x01}, BuildPaletteBlock(DefaultPaletteTable()), false, 0x0100);
+  EXPECT_EQ(Slice(head.bytes, 0x0100, 3), (std::vector<std::uint8_t>{0xC3, 0x80, 0x7F}));
+  EXPECT_TRUE(JumpsToLoader(head.bytes));
+  EXPECT_EQ(GameEntryTarget(head.bytes), (EntryTarget{0x50, 0x01}));
+  const auto again = FindEntryJump(head.bytes, true);
+  ASSERT_TRUE(std::holds_alternative<EntryJump>(again));
+  EXPECT_EQ(std::get<EntryJump>(again).offset, 0x0100U);
+  EXPECT_EQ(std::get<EntryJump>(again).target, (EntryTarget{0x50, 0x01}));
 }
 
 }  // namespace

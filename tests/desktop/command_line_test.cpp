@@ -23,7 +23,8 @@ TEST(DesktopCommandLineTest, HelpVersionAndABadRomEndTheProgramBeforeItsWindowOp
   const CommandLineCase cases[] = {
       {{"--help"},
        0,
-       "usage: chromaforger [--help] [--version] [--shades | --no-shades] [GAME.GB]\n",
+       "usage: chromaforger [--help] [--version] [--shades | --no-shades] [--any-entry] "
+       "[GAME.GB]\n",
        ""},
       {{"--version"}, 0, std::string(kFarewellTitle) + "\n", ""},
       {{"nothere.gb"}, 2, "", "chromaforger: nothere.gb: no such file\n"},

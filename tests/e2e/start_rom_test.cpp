@@ -23,8 +23,8 @@ using test_support::SharedTempDir;
 using test_support::WriteFileBytes;
 
 constexpr const char* kUsageLine =
-    "usage: chromaforger-script SCRIPT [--png FILE] [--text FILE] [--help] [--version] "
-    "[--shades | --no-shades] [GAME.GB]\n";
+    "usage: chromaforger-script SCRIPT [--png FILE] [--text FILE] [--help] [--version]\n"
+    "                           [--shades | --no-shades] [--any-entry] [GAME.GB]\n";
 
 // `rom` patched with `table` and the tests' opcode.dat.
 std::vector<std::uint8_t> Patched(const std::vector<std::uint8_t>& rom, const PaletteTable& table) {
@@ -204,6 +204,42 @@ TEST_F(StartRomTest, ARomThatCannotStartTheEditorEndsItWithExitCodeTwo) {
     EXPECT_EQ(result.output, "") << c.errors;  // the program never started
     EXPECT_FALSE(fs::exists(folder.path() / "screen.png")) << c.errors;
   }
+}
+
+TEST_F(StartRomTest, AnyEntryLetsPPatchTheOtherEntryJumpForms) {
+  std::vector<std::uint8_t> rom = test_support::PatternRom(0x8000);
+  rom[0x0100] = 0x18;  // jr 0x0150
+  rom[0x0101] = 0x4E;
+  const fs::path file = dir_.path() / "jr.gb";
+  WriteFileBytes(file, rom);
+  const DriverResult refused = Run("type P\nkey Enter\n", {"jr.gb"});
+  EXPECT_EQ(refused.exit_code, 0) << refused.errors;
+  EXPECT_EQ(Row(19).substr(0, 33), "No jump at $0101  (Press any key)");
+  EXPECT_EQ(ReadFileBytes(file), rom);
+  const DriverResult patched = Run("type P\nkey Enter\n", {"--any-entry", "jr.gb"});
+  EXPECT_EQ(patched.exit_code, 0) << patched.errors;
+  EXPECT_EQ(Row(17).substr(0, 24), "Click a color to edit it");
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+  EXPECT_TRUE(WasPatched(bytes));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 0x100, bytes.begin() + 0x103),
+            (std::vector<std::uint8_t>{0xC3, 0x80, 0x7F}));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 0x7FCA, bytes.begin() + 0x7FCC),
+            (std::vector<std::uint8_t>{0x50, 0x01}));
+}
+
+TEST_F(StartRomTest, AGameFlaggedForTheColourBeforeAnyPatchIsWarnedOf) {
+  std::vector<std::uint8_t> rom = test_support::PatternRom(0x8000);
+  rom[0x0143] = 0xC0;
+  WriteFileBytes(dir_.path() / "colour.gb", rom);
+  const DriverResult result = Run("", {"colour.gb"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.errors,
+            "chromaforger-script: warning: colour.gb: flagged for the Game Boy Color already "
+            "(0x0143 holds 0xC0): such a game sets its own palettes, so these colours may never "
+            "show\n");
+  // A ROM the editor's own patch flagged is not warned of.
+  ASSERT_EQ(Run("type P\nkey Enter\n", {"colour.gb"}).exit_code, 0);
+  EXPECT_EQ(Run("", {"colour.gb"}).errors, "");
 }
 
 TEST_F(StartRomTest, HelpAndVersionPrintAndEndWithExitCodeZero) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <variant>
@@ -9,6 +10,8 @@
 
 #include "host_output.h"
 #include "palette/palette_formats.h"
+#include "patch_file/patch_file.h"
+#include "patch_report.h"
 #include "rom/loader_code.h"
 #include "rom/rom_argument.h"
 #include "rom/rom_file.h"
@@ -38,6 +41,19 @@ Failure Fail(int exit_code, const std::string& message) {
 template <typename T>
 using Outcome = std::variant<T, Failure>;
 
+void PrintLines(std::ostream& err, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) err << line << "\n";
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The command line patches every entry jump form it knows.
+PatchPolicy Policy(const PatchOptions& options) {
+  return PatchPolicy{.force = options.force, .any_entry = true};
+}
+
 std::string RomName(const std::string& rom) {
   return rom == kStandardStream ? kStandardInput : rom;
 }
@@ -61,10 +77,11 @@ Outcome<PaletteTable> PalettesOfPatchedRom(std::span<const std::uint8_t> rom,
 }
 
 Outcome<PaletteTable> PalettesOfFile(const std::string& path) {
-  FileReading reading = ReadFileArgument(path);
+  FileReading reading = path == kStandardStream ? ReadFileStream(STDIN_FILENO, kStandardInput)
+                                                : ReadFileArgument(path);
   if (auto* error = std::get_if<std::string>(&reading)) return Fail(kUsageFailed, *error);
-  const Bytes& bytes = std::get<Bytes>(reading);
-  PaletteFileReading palettes = ReadPalettes(bytes, path);
+  PaletteFileReading palettes =
+      ReadPalettes(std::get<Bytes>(reading), path == kStandardStream ? kStandardInput : path);
   if (auto* errors = std::get_if<std::vector<std::string>>(&palettes)) {
     return Failure{kUsageFailed, std::move(*errors)};
   }
@@ -106,78 +123,39 @@ Outcome<LoaderCode> ChooseLoader(const PatchOptions& options) {
   return Fail(kUsageFailed, message + "; -l names it");
 }
 
-std::string NoRoomText(std::span<const std::uint8_t> rom) {
-  const ShadesRoom room = RoomForShades(rom);
-  return "no room for the shades hook: it needs " + std::to_string(room.needed) +
-         " bytes of one filler (0x00 or 0xFF) in a row in bank 0, and the longest such run "
-         "has " +
-         std::to_string(room.run.length) + "; nothing written";
-}
-
-std::string ResultText(PatchResult result, std::span<const std::uint8_t> rom) {
-  switch (result) {
-    case PatchResult::kApplied:
-      return "patched";
-    case PatchResult::kRomMissing:
-      return "cannot be opened";
-    case PatchResult::kUnreadable:
-      return "cannot be read";
-    case PatchResult::kNoJump:
-      return "no jump at $0101 (the cartridge entry); nothing written";
-    case PatchResult::kAreaInUse:
-      return "game code or data at 0x7F00-0x7FCB, where the patch writes; nothing written "
-             "(--force patches over it)";
-    case PatchResult::kReadOnly:
-      return "read-only; nothing written";
-    case PatchResult::kCannotOpenForWriting:
-      return "cannot be opened for writing; nothing written";
-    case PatchResult::kUnwritable:
-      return "a write failed; the ROM is put back as it was";
-    case PatchResult::kColorGame:
-      return "already flagged for the Game Boy Color (0x0143 bit 7): it sets colours of its "
-             "own, which the shades hook would overwrite; nothing written";
-    case PatchResult::kVectorCode:
-      return "the code at 0x0040 (the VBlank interrupt) cannot be moved into the shades hook "
-             "whole: it begins with a relative jump or no instruction; nothing written";
-    case PatchResult::kNoRoom:
-      return NoRoomText(rom);
-    case PatchResult::kInUse:
-      return "in use by another patch; nothing written";
-  }
-  return "";
+// The note for a game that may never run the shades hook, once it is patched.
+void PrintShadesNote(std::ostream& err, const PatchContent& content, const std::string& rom,
+                     std::span<const std::uint8_t> bytes) {
+  if (!content.shades || !LacksVBlankHandler(bytes)) return;
+  err << kPatchProgram << ": note: " << RomName(rom)
+      << ": no VBlank interrupt handler at 0x0040 (reti), so the game may never run the shades "
+         "hook; its shades stay as the plain patch shows them\n";
 }
 
 // The ROM patch on the file itself, through the editor's own file steps, so it
-// applies whole or leaves the file as it was.
-PatchResult PatchInPlace(const std::string& path, const PatchContent& content,
-                         const PatchPolicy& policy) {
+// applies whole or leaves the file as it was; the notes on the ROM go to `err`
+// between the check and the write.
+std::optional<Failure> PatchInPlace(const std::string& path, const PatchContent& content,
+                                    const PatchOptions& options, std::ostream& err) {
+  if (const auto refusal = CheckRomArgument(path, RomSizes::kGameBoy)) {
+    return Fail(kRomFailed, *refusal);
+  }
   platform::HostPathFileSystem files;
   FailureTrap trap;
   std::unique_ptr<platform::File> file;
-  if (const auto refused = OpenRom(files, trap, path, file)) return *refused;
-  return PatchRomFile(*file, trap, content, policy);
-}
-
-// The same patch on bytes in memory, refusing what the file steps refuse.
-PatchResult PatchInMemory(Bytes& rom, const PatchContent& content, const PatchPolicy& policy) {
-  if (const auto refused = CheckRom(rom, content, policy)) return *refused;
-  RomHead whole{std::move(rom)};
-  ApplyPatch(whole, content.loader_code, GameEntryTarget(whole.bytes), content.palette_block,
-             content.shades);
-  rom = std::move(whole.bytes);
-  return PatchResult::kApplied;
-}
-
-std::optional<Failure> PatchFile(const std::string& rom, const PatchContent& content,
-                                 const PatchPolicy& policy) {
-  if (const auto refusal = CheckRomArgument(rom, RomSizes::kGameBoy))
-    return Fail(kRomFailed, *refusal);
-  const PatchResult result = PatchInPlace(rom, content, policy);
-  if (result == PatchResult::kApplied) return std::nullopt;
-  // Only the message of a ROM without room reads its bytes: the figures.
-  FileReading reading = result == PatchResult::kNoRoom ? ReadRomArgument(rom) : Bytes{};
-  const Bytes* bytes = std::get_if<Bytes>(&reading);
-  return Fail(kRomFailed, rom + ": " + ResultText(result, bytes ? *bytes : Bytes{}));
+  RomContents rom;
+  auto result = OpenRom(files, trap, path, file);
+  if (!result) result = ReadRom(*file, trap, rom);
+  if (!result) result = CheckRom(rom.head.bytes, content, Policy(options));
+  if (!result) {
+    PrintLines(err, PatchNotes(rom.head.bytes, path, options.warnings));
+    result = WritePatch(*file, trap, rom, content);
+  }
+  if (*result == PatchResult::kApplied) {
+    PrintShadesNote(err, content, path, rom.head.bytes);
+    return std::nullopt;
+  }
+  return Fail(kRomFailed, path + ": " + ResultText(*result, rom.head.bytes));
 }
 
 std::optional<Failure> WriteOutput(const std::string& output, std::span<const std::uint8_t> bytes) {
@@ -187,43 +165,74 @@ std::optional<Failure> WriteOutput(const std::string& output, std::span<const st
   return std::nullopt;
 }
 
-// The note for a game that may never run the shades hook.
-std::optional<std::string> ShadesNote(const std::string& rom, std::span<const std::uint8_t> bytes) {
-  if (!LacksVBlankHandler(bytes)) return std::nullopt;
-  return std::string(kPatchProgram) + ": note: " + RomName(rom) +
-         ": no VBlank interrupt handler at 0x0040 (reti), so the game may never run the "
-         "shades hook; its shades stay as the plain patch shows them";
-}
+// A file to write and its bytes.
+struct Output {
+  std::string name;
+  Bytes bytes;
+};
 
-// The patched copy goes to -o's file, or to standard output for the ROM "-".
-std::optional<Failure> PatchCopy(const PatchOptions& options, const PatchContent& content,
-                                 std::vector<std::string>& notes) {
-  Outcome<Bytes> rom = ReadRomBytes(options.rom);
-  if (auto* failure = std::get_if<Failure>(&rom)) return *failure;
-  Bytes& bytes = std::get<Bytes>(rom);
-  const auto note = content.shades ? ShadesNote(options.rom, bytes) : std::nullopt;
-  const PatchResult result = PatchInMemory(bytes, content, PatchPolicy{options.force});
-  if (result != PatchResult::kApplied) {
-    return Fail(kRomFailed, RomName(options.rom) + ": " + ResultText(result, bytes));
+// The copy outputs of one patched ROM, all made before any is written, so a
+// patch file that cannot be made leaves every file as it was.
+Outcome<std::vector<Output>> CopyOutputs(const PatchOptions& options, const std::string& rom,
+                                         const Bytes& original, Bytes patched) {
+  std::vector<Output> outputs;
+  if (options.ips) {
+    auto ips = WriteIps(original, patched);
+    if (!ips) {
+      return Fail(kRomFailed, RomName(rom) + ": longer than 16 MiB, which IPS offsets cannot " +
+                                  "reach; no file written (--bps writes a patch for it)");
+    }
+    outputs.push_back({*options.ips, std::move(*ips)});
   }
-  if (note) notes.push_back(*note);
-  return WriteOutput(options.output.value_or(std::string(kStandardStream)), bytes);
+  if (options.bps) outputs.push_back({*options.bps, WriteBps(original, patched)});
+  // The ROM "-" goes to standard output unless a patch file is all that is asked for.
+  if (options.output || (rom == kStandardStream && !options.ips && !options.bps)) {
+    outputs.push_back({options.output.value_or(std::string(kStandardStream)), std::move(patched)});
+  }
+  return outputs;
 }
 
-std::optional<Failure> Patch(const PatchOptions& options, std::vector<std::string>& notes) {
+// The patch on the ROM's bytes in memory: to the copy outputs, or, for a dry
+// run, the list of what it would write.
+std::optional<Failure> PatchCopy(const std::string& rom, const PatchContent& content,
+                                 const PatchOptions& options, std::ostream& err) {
+  Outcome<Bytes> read = ReadRomBytes(rom);
+  if (auto* failure = std::get_if<Failure>(&read)) return *failure;
+  const Bytes& original = std::get<Bytes>(read);
+  if (const auto refused = CheckRom(original, content, Policy(options))) {
+    return Fail(kRomFailed, RomName(rom) + ": " + ResultText(*refused, original));
+  }
+  PrintLines(err, PatchNotes(original, RomName(rom), options.warnings));
+  Bytes patched = PatchedHead(RomHead{original}, content).bytes;
+  if (options.dry_run) {
+    std::string plan;
+    for (const std::string& line : PatchPlan(original, patched)) plan += line + "\n";
+    return WriteOutput(std::string(kStandardStream), AsBytes(plan));
+  }
+  Outcome<std::vector<Output>> outputs = CopyOutputs(options, rom, original, std::move(patched));
+  if (auto* failure = std::get_if<Failure>(&outputs)) return *failure;
+  for (const Output& output : std::get<std::vector<Output>>(outputs)) {
+    if (auto failure = WriteOutput(output.name, output.bytes)) return failure;
+  }
+  PrintShadesNote(err, content, rom, original);
+  return std::nullopt;
+}
+
+std::optional<Failure> PatchOne(const std::string& rom, const PatchContent& content,
+                                const PatchOptions& options, std::ostream& err) {
+  if (options.CopyOutputs() || options.dry_run || rom == kStandardStream) {
+    return PatchCopy(rom, content, options, err);
+  }
+  return PatchInPlace(rom, content, options, err);
+}
+
+Outcome<PatchContent> ChooseContent(const PatchOptions& options) {
   Outcome<PaletteTable> palettes = ChoosePalettes(options);
   if (auto* failure = std::get_if<Failure>(&palettes)) return *failure;
   Outcome<LoaderCode> loader = ChooseLoader(options);
   if (auto* failure = std::get_if<Failure>(&loader)) return *failure;
-  const PatchContent content{BuildPaletteBlock(std::get<PaletteTable>(palettes)),
-                             std::get<LoaderCode>(loader), options.shades};
-  if (options.output || options.rom == kStandardStream) return PatchCopy(options, content, notes);
-  FileReading before = options.shades ? ReadRomArgument(options.rom) : Bytes{};
-  const Bytes* bytes = std::get_if<Bytes>(&before);
-  const auto note = bytes ? ShadesNote(options.rom, *bytes) : std::nullopt;
-  auto failure = PatchFile(options.rom, content, PatchPolicy{options.force});
-  if (!failure && note) notes.push_back(*note);
-  return failure;
+  return PatchContent{BuildPaletteBlock(std::get<PaletteTable>(palettes)),
+                      std::get<LoaderCode>(loader), options.shades};
 }
 
 std::optional<Failure> Dump(const std::string& rom, PaletteFormat format) {
@@ -232,8 +241,7 @@ std::optional<Failure> Dump(const std::string& rom, PaletteFormat format) {
   Outcome<PaletteTable> palettes =
       PalettesOfPatchedRom(std::get<Bytes>(bytes), RomName(rom), kRomFailed);
   if (auto* failure = std::get_if<Failure>(&palettes)) return *failure;
-  const PaletteTable& table = std::get<PaletteTable>(palettes);
-  Bytes written = WritePalettes(table, format);
+  Bytes written = WritePalettes(std::get<PaletteTable>(palettes), format);
   // Only the own form has room for the note.
   if (format == PaletteFormat::kOwn && HasShades(std::get<Bytes>(bytes))) {
     const std::string_view shades = kShadesOnLine;
@@ -242,16 +250,26 @@ std::optional<Failure> Dump(const std::string& rom, PaletteFormat format) {
   return WriteOutput(std::string(kStandardStream), written);
 }
 
+// The exit code of a failure, after its lines.
+int Report(const std::optional<Failure>& failure, std::ostream& err) {
+  if (!failure) return kPatchDone;
+  PrintLines(err, failure->lines);
+  return failure->exit_code;
+}
+
 }  // namespace
 
 int RunPatchCommand(const PatchOptions& options, std::ostream& err) {
-  std::vector<std::string> notes;
-  const std::optional<Failure> failure =
-      options.dump ? Dump(options.rom, options.dump_format) : Patch(options, notes);
-  for (const std::string& line : notes) err << line << "\n";
-  if (!failure) return kPatchDone;
-  for (const std::string& line : failure->lines) err << line << "\n";
-  return failure->exit_code;
+  if (options.dump) return Report(Dump(options.roms.front(), options.dump_format), err);
+  Outcome<PatchContent> content = ChooseContent(options);
+  if (auto* failure = std::get_if<Failure>(&content)) return Report(*failure, err);
+  // Each ROM is patched as it would be alone; the exit code is the worst one.
+  int exit_code = kPatchDone;
+  for (const std::string& rom : options.roms) {
+    exit_code = std::max(exit_code,
+                         Report(PatchOne(rom, std::get<PatchContent>(content), options, err), err));
+  }
+  return exit_code;
 }
 
 }  // namespace chromaforger

@@ -21,8 +21,8 @@ constexpr int kStalledExit = 3;
 
 constexpr chromaforger::ProgramUsage kUsage = {
     "chromaforger-script",
-    "chromaforger-script SCRIPT [--png FILE] [--text FILE] [--help] [--version] "
-    "[--shades | --no-shades] [GAME.GB]",
+    "chromaforger-script SCRIPT [--png FILE] [--text FILE] [--help] [--version]\n"
+    "                           [--shades | --no-shades] [--any-entry] [GAME.GB]",
     "Runs the editor with the keys and pointer readings of SCRIPT.\n"
     "  --png FILE   write the screen as a PNG at the end\n"
     "  --text FILE  write the text grid as UTF-8 text at the end\n\n"};

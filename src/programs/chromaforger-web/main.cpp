@@ -6,20 +6,25 @@
 // command line does while the page shows the game running beside it, fed the
 // palettes; what there is to say about it goes to the page's console. (C++ streams
 // would double the module's size.)
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/chromaforger.h"
 #include "app/command_line.h"
 #include "frontends/web/page_calls.h"
 #include "frontends/web/web_platform.h"
+#include "patch_file/patch_file.h"
 #include "platform/files.h"
 #include "rom_image/palette_memory.h"
 
@@ -45,11 +50,54 @@ std::variant<chromaforger::StartOptions, int> StartWith(chromaforger::platform::
     return chromaforger::kCommandLineExit;
   }
   auto& rom_start = std::get<chromaforger::RomStart>(start);
-  if (rom_start.note) platform.PrintLine(program + *rom_start.note);
+  for (const std::string& note : rom_start.notes) platform.PrintLine(program + note);
   return std::move(rom_start.options);
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+// The scratch files of a patch file, in memory outside the working folder.
+constexpr const char* kPatchOriginal = "/tmp/patch-original";
+constexpr const char* kPatchTarget = "/tmp/patch-target";
+constexpr const char* kPatchOut = "/tmp/patch-out";
+
+std::optional<Bytes> ReadWhole(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return std::nullopt;
+  Bytes bytes;
+  std::array<std::uint8_t, 64 * 1024> chunk{};
+  for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+  }
+  const bool read = std::ferror(file) == 0;
+  std::fclose(file);
+  return read ? std::optional(std::move(bytes)) : std::nullopt;
+}
+
+bool WriteWhole(const char* path, const Bytes& bytes) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
 }  // namespace
+
+// The page's "Download as IPS" and "Download as BPS": writes kPatchOut, the patch
+// (`format` 0 IPS, 1 BPS) from kPatchOriginal to kPatchTarget, which the page
+// put there. Gives 0 when written, 1 when IPS cannot reach the patched ROM's
+// end, 2 when a file cannot be read or written. The page calls it while the
+// program waits for a key, so it takes no strings, which would need the
+// runtime's help, and touches nothing that suspends.
+extern "C" EMSCRIPTEN_KEEPALIVE int WritePatchFile(int format) {
+  const auto source = ReadWhole(kPatchOriginal);
+  const auto target = ReadWhole(kPatchTarget);
+  if (!source || !target) return 2;
+  std::optional<Bytes> patch = format == 0 ? chromaforger::WriteIps(*source, *target)
+                                           : chromaforger::WriteBps(*source, *target);
+  if (!patch) return 1;
+  return WriteWhole(kPatchOut, *patch) ? 0 : 2;
+}
 
 int main(int argc, char** argv) {
   chromaforger::platform::HostFileSystem files;

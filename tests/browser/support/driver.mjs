@@ -11,6 +11,7 @@ import { kRepository } from "./site.mjs";
 
 export const kHostBuild = process.env.CHROMAFORGER_HOST_BUILD || join(kRepository, "build");
 const kDriver = join(kHostBuild, "bin", "chromaforger-script");
+const kPatchProgram = join(kHostBuild, "bin", "chromaforger-patch");
 
 // Runs `script` in a new folder holding `files` (name to bytes), with the editor's
 // `options` (such as --shades, or a ROM). Resolves to the exit code, the console text,
@@ -29,6 +30,24 @@ export async function runDriver(script, files, options = []) {
       if (!["script.txt", "screen.png"].includes(name)) after[name] = await readFile(join(dir, name));
     }
     return { exitCode, console: stdout, screen: await readPng(join(dir, "screen.png")), files: after };
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+// Runs chromaforger-patch with `args` in a new folder holding `files`. Resolves
+// to the exit code and every file of the folder after the run.
+export async function runPatchProgram(args, files) {
+  const dir = await mkdtemp(join(tmpdir(), "chromaforger-patch-"));
+  try {
+    for (const [name, bytes] of Object.entries(files)) await writeFile(join(dir, name), bytes);
+    const exitCode = await promisify(execFile)(kPatchProgram, args, { cwd: dir }).then(
+      () => 0,
+      (error) => error.code,
+    );
+    const after = {};
+    for (const name of await readdir(dir)) after[name] = await readFile(join(dir, name));
+    return { exitCode, files: after };
   } finally {
     await rm(dir, { recursive: true, force: true });
   }

@@ -219,10 +219,19 @@ export class EditorPage {
     return this.page.$$eval("#files [data-file]", (items) => items.map((item) => item.dataset.file));
   }
 
-  async download(name) {
+  // The names in the list that offer their patch files, in its order.
+  patchFilesOffered() {
+    return this.page.$$eval("#files [data-file]", (items) =>
+      items.filter((item) => item.querySelector("button.download-patch")).map((item) => item.dataset.file),
+    );
+  }
+
+  // Downloads `name`, or with `format` ("IPS", "BPS") its patch file.
+  async download(name, format = null) {
+    const button = format ? `button.download-patch[data-format="${format}"]` : "button.download";
     const [download] = await Promise.all([
       this.page.waitForEvent("download"),
-      this.page.click(`#files [data-file="${name}"] button.download`),
+      this.page.click(`#files [data-file="${name}"] ${button}`),
     ]);
     const chunks = [];
     for await (const chunk of await download.createReadStream()) chunks.push(chunk);
