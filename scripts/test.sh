@@ -77,5 +77,6 @@ sysroot=/usr/share/emscripten/cache/sysroot
 sources_built_for web | tidy build-web --extra-arg=--target=wasm32-unknown-emscripten \
   --extra-arg=--sysroot="$sysroot" --extra-arg=-isystem"$sysroot"/include/compat
 phase "browser tests"
-node --test tests/browser/*.test.mjs
+# The pages are compared with the host programs of the build that ran the tests.
+CHROMAFORGER_HOST_BUILD="$PWD/build-sanitize" node --test tests/browser/*.test.mjs
 phase done
