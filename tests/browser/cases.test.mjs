@@ -9,7 +9,7 @@ import { after, before, test } from "node:test";
 
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
 import { readPng } from "./support/png.mjs";
-import { kRepository } from "./support/site.mjs";
+import { bundledFiles, kRepository } from "./support/site.mjs";
 
 const kCases = join(kRepository, "tests", "cases");
 
@@ -52,7 +52,10 @@ test("every case of tests/cases gives its expected outcome in the page", async (
         });
       }
       assert.equal(await editor.consoleText(), console);
-      for (const [file, bytes] of Object.entries(await filesIn(join(expected, "files")))) {
+      // Every file of the folder as the case expects it, the unchanged ones too, and no other.
+      const files = { ...(await bundledFiles()), ...uploads, ...(await filesIn(join(expected, "files"))) };
+      assert.deepEqual(await editor.listedFiles(), Object.keys(files).sort());
+      for (const [file, bytes] of Object.entries(files)) {
         assert.ok((await editor.download(file)).bytes.equals(bytes), `${file} as expected`);
       }
       assert.deepEqual(editor.errors, []);
