@@ -9,7 +9,7 @@ import { after, before, test } from "node:test";
 
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
 import { readPng } from "./support/png.mjs";
-import { kRepository } from "./support/site.mjs";
+import { bundledFiles, kRepository } from "./support/site.mjs";
 
 const kCases = join(kRepository, "tests", "cases");
 
@@ -52,7 +52,14 @@ test("every case of tests/cases gives its expected outcome in the page", async (
         });
       }
       assert.equal(await editor.consoleText(), console);
-      for (const [file, bytes] of Object.entries(await filesIn(join(expected, "files")))) {
+      // The folder holds no file the case does not expect, and its files are as the
+      // case expects them, the unchanged ones too: the bundled palette files are
+      // left out, as Chromium lets a page give only so many downloads in a row.
+      const bundled = await bundledFiles();
+      const changed = await filesIn(join(expected, "files"));
+      assert.deepEqual(await editor.listedFiles(), Object.keys({ ...bundled, ...uploads, ...changed }).sort());
+      const files = { "opcode.dat": bundled["opcode.dat"], "DEMO.GB": bundled["DEMO.GB"], ...uploads, ...changed };
+      for (const [file, bytes] of Object.entries(files)) {
         assert.ok((await editor.download(file)).bytes.equals(bytes), `${file} as expected`);
       }
       assert.deepEqual(editor.errors, []);

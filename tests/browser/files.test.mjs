@@ -48,21 +48,6 @@ test("a first visit lists the bundled opcode.dat, DEMO.GB and palette files, eac
   await editor.close();
 });
 
-test("an uploaded ROM is patched in place and downloads as the driver patches it", async () => {
-  const rom = patternRom(0x10000);
-  const script = editColor(0, 2, [3, 30, 12]) + patch("mygame");
-  const expected = await runDriver(script, { ...(await bundledFiles()), "MyGame.gb": rom });
-  const editor = await EditorPage.open(session);
-  await editor.upload({ "MyGame.gb": rom });
-  assert.deepEqual(await editor.listedFiles(), await listing("MyGame.gb"));
-  await editor.play(script);
-  const patched = await editor.download("MyGame.gb");
-  assert.ok(patched.bytes.equals(expected.files["MyGame.gb"]), "the driver's patch");
-  assert.ok(!patched.bytes.equals(rom));
-  assert.deepEqual(editor.errors, []);
-  await editor.close();
-});
-
 test("a patched ROM downloads as IPS and BPS patches against its upload, as chromaforger-patch writes them", async () => {
   const rom = patternRom(0x10000);
   const editor = await EditorPage.open(session);

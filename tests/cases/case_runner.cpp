@@ -233,17 +233,27 @@ int Differences(const Outcome& expected, const Outcome& outcome) {
   if (outcome.picture && expected.picture && outcome.picture->rgb != expected.picture->rgb) {
     differ("the picture");
   }
+  // Every file is as expected, the unchanged ones too, and the run made no other.
+  for (const auto& [name, bytes] : outcome.files) {
+    const auto found = expected.files.find(name);
+    if (found == expected.files.end()) differ("the run made the file " + name);
+    if (found != expected.files.end() && found->second != bytes) differ("the bytes of " + name);
+  }
   for (const auto& [name, bytes] : expected.files) {
-    const auto found = outcome.files.find(name);
-    if (found == outcome.files.end()) {
-      differ("the file " + name + " is missing");
-    } else if (found->second != bytes) {
-      differ("the bytes of " + name);
-    }
+    if (outcome.files.count(name) == 0) differ("the file " + name + " is missing");
   }
   return differences;
 }
 
+// The files a run starts with.
+std::map<std::string, Bytes> StartingFiles(const Case& the_case) {
+  SharedTempDir start;
+  LayOut(the_case, start.path());
+  return FilesIn(start.path());
+}
+
+// What the case expects: its files are those it starts with, as the run made or
+// changed them.
 Outcome ReadExpected(const Case& the_case) {
   const fs::path expected = the_case.expected();
   Outcome outcome{ReadFileText(expected / "console.txt"),
@@ -251,7 +261,10 @@ Outcome ReadExpected(const Case& the_case) {
                   ReadPng(expected / kPicture),
                   {},
                   {}};
-  if (fs::is_directory(expected / "files")) outcome.files = FilesIn(expected / "files");
+  outcome.files = StartingFiles(the_case);
+  if (fs::is_directory(expected / "files")) {
+    for (auto& [name, bytes] : FilesIn(expected / "files")) outcome.files[name] = std::move(bytes);
+  }
   return outcome;
 }
 
@@ -259,9 +272,7 @@ Outcome ReadExpected(const Case& the_case) {
 // kept are those the run made or changed.
 void Refresh(const Case& the_case) {
   const Outcome outcome = RunHeadless(the_case);
-  SharedTempDir start;
-  LayOut(the_case, start.path());
-  const std::map<std::string, Bytes> before = FilesIn(start.path());
+  const std::map<std::string, Bytes> before = StartingFiles(the_case);
   const fs::path expected = the_case.expected();
   fs::remove_all(expected);
   fs::create_directories(expected);

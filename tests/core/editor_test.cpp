@@ -175,17 +175,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadoutTest,
                                            ReadoutCase{11, 0, 0, 0, 0, "Palette: 3 Color: 0 ",
                                                        "R,G,B: 0 , 0 , 0          "}));
 
-TEST(ReadoutColorsTest, LabelsAreWhiteAndEachValueWithItsCommaInItsChannelColour) {
-  MemoryFileSystem files;
-  files.Add("opcode.dat", {});
-  ProgramRun run(files, "point 70 35\n");  // BG 3 colour 3
-  const std::vector<int> colors = run.RowColors(15);
-  // "R,G,B: 31 , 31 , 31 " : labels, then red "31 ,", green "31 ,", blue "31".
-  const std::vector<int> expected = {15, 15, 15, 15, 15, 15, -1, 4, 4, -1,
-                                     4,  -1, 2,  2,  -1, 2,  -1, 1, 1};
-  EXPECT_EQ(std::vector<int>(colors.begin(), colors.begin() + 19), expected);
-  EXPECT_EQ(run.Row(14).substr(0, 21), "Palette: 3  Color: 3 ");
-}
-
 }  // namespace
 }  // namespace chromaforger

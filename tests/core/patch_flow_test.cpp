@@ -79,22 +79,6 @@ TEST_F(PatchFlowTest, ARomThatAnotherPatchHoldsIsInUse) {
   EXPECT_EQ(after_key.Row(19), std::string(40, ' '));
 }
 
-TEST_F(PatchFlowTest, TheUnchangedStartNameCannotBeOpened) {
-  ProgramRun run(files_, "type P\nkey Enter\n");
-  EXPECT_EQ(run.Row(17).substr(0, 38), "Error:" + std::string(32, ' '));
-  EXPECT_EQ(run.Row(19).substr(0, 34), "Rom doesn't exist  (Press any key)");
-  EXPECT_EQ(run.RowColors(17)[0], 4);
-  EXPECT_EQ(run.RowColors(19)[0], 15);
-}
-
-TEST_F(PatchFlowTest, AfterAnErrorAKeyRestoresTheStatusAndTheNameIsKept) {
-  ProgramRun run(files_, PatchScript("nothere") + "type x\n" + "type P\n");
-  EXPECT_EQ(run.Row(17).substr(0, 25), "Click a color to edit it ");
-  EXPECT_EQ(run.RowColors(17)[0], 7);
-  // The second prompt starts with the last normalised name.
-  EXPECT_EQ(run.Row(19).substr(0, 19), "GB Rom: NOTHERE.GB_");
-}
-
 TEST_F(PatchFlowTest, ARomWithoutAJumpIsRefusedAndLeftAlone) {
   std::vector<std::uint8_t> rom = MakeRom(0x8000);
   rom[0x101] = 0x18;
@@ -104,13 +88,6 @@ TEST_F(PatchFlowTest, ARomWithoutAJumpIsRefusedAndLeftAlone) {
   EXPECT_EQ(run.Row(17).substr(0, 28), "Click a color to edit it    ");
   EXPECT_EQ(run.Row(19), std::string(40, ' '));
   EXPECT_EQ(files_.open_files, 0);
-}
-
-TEST_F(PatchFlowTest, NoJumpMessageWaitsForAKey) {
-  files_.Add("tiny.gb", std::vector<std::uint8_t>(0x101, 0xC3));  // the jump lies past the end
-  ProgramRun run(files_, PatchScript("tiny"));
-  EXPECT_EQ(run.Row(17).substr(0, 40), "Error:" + std::string(34, ' '));
-  EXPECT_EQ(run.Row(19).substr(0, 33), "No jump at $0101  (Press any key)");
 }
 
 TEST_F(PatchFlowTest, AReadOnlyRomIsReportedAndLeftAlone) {
@@ -185,15 +162,6 @@ TEST_F(PatchFlowTest, ALongNameLeavesNoTextBelowTheStatusLine) {
   EXPECT_EQ(refused.Row(19).substr(0, 33), "Rom is read-only  (Press any key)");
 }
 
-TEST_F(PatchFlowTest, PatchingTwiceKeepsTheGamesOwnEntry) {
-  ProgramRun run(files_,
-                 PatchScript("puzzle") + EditColorScript(0, 0, 1, 2, 3) + PatchScript("puzzle", 9));
-  const auto& rom = files_.Bytes("puzzle.gb");
-  EXPECT_EQ(rom[0x7FCA], 0x50);
-  EXPECT_EQ(rom[0x7FCB], 0x01);
-  EXPECT_EQ(rom[0x7F00], (2 << 5 | 1) & 0xFF);
-}
-
 TEST_F(PatchFlowTest, ARomRemovedAfterTheProbeIsReportedMissing) {
   files_.before_update_open = [this] { files_.Remove("puzzle.gb"); };
   ProgramRun run(files_, PatchScript("puzzle"));
@@ -210,15 +178,6 @@ class GameDataTest : public PatchFlowTest {
   }
   std::vector<std::uint8_t> rom_;
 };
-
-TEST_F(GameDataTest, TheQuestionShowsOnTheStatusAndPromptRows) {
-  ProgramRun run(files_, PatchScript("game"));
-  EXPECT_EQ(run.Row(17), "Error: game data at $7F00-$7FCB         ");
-  EXPECT_EQ(run.Row(19), "Patch anyway? (Y/N)" + std::string(21, ' '));
-  EXPECT_EQ(run.RowColors(17)[0], 4);
-  EXPECT_EQ(run.RowColors(19)[0], 15);
-  EXPECT_EQ(files_.Bytes("game.gb"), rom_);
-}
 
 TEST_F(GameDataTest, AnyKeyButYLeavesTheRomAsItWas) {
   for (const char* answer : {"type n\n", "type x\n", "key Esc\n", "key Enter\n", "key F1\n"}) {

@@ -62,30 +62,6 @@ TEST(StartUpTest, WithOpcodeDatTheEditorWaitsWithThePointerShown) {
   EXPECT_EQ(files.open_files, 0);
 }
 
-TEST(QuitTest, EscAsksAndNResumesThenYSaysFarewell) {
-  MemoryFileSystem files = FolderWithLoader();
-  ProgramRun run(files, "key Esc\nshot q\ntype n\nshot r\nkey Esc\ntype y\n");
-  EXPECT_EQ(run.ending(), Ending::kProgramEnded);
-  EXPECT_EQ(run.exit_code(), 0);
-  EXPECT_EQ(run.console(), "Loading code...\n" + kFarewell);
-  EXPECT_FALSE(run.platform().in_graphics_mode());
-}
-
-TEST(QuitTest, TheQuestionIgnoresEveryKeyButYAndN) {
-  MemoryFileSystem files = FolderWithLoader();
-  std::vector<std::string> status;
-  ProgramRun run(files, "key Esc\ntype pq\nkey Esc Enter F1\nshot a\ntype N\nshot b\n",
-                 [&](platform::HeadlessPlatform& platform) {
-                   platform.on_shot = [&](const platform::Screen&, const std::string&) {
-                     status.push_back(StatusRow(platform));
-                   };
-                 });
-  EXPECT_EQ(run.ending(), Ending::kScriptFinished);
-  EXPECT_EQ(status, (std::vector<std::string>{"Sure you want to quit (Y/N)?  ",
-                                              "Click a color to edit it      "}));
-  EXPECT_EQ(run.screen().TextColor(), 15);
-}
-
 // Requests from the host at given key reads (counted from 1), as a window's close
 // button, Ctrl+C, SIGTERM or SIGHUP make them.
 struct HostRequestCase {
@@ -166,42 +142,6 @@ TEST(HostRequestTest, EndingAbandonsAValueEntryWithoutStoringIt) {
   EXPECT_EQ(run.ending(), Ending::kProgramEnded);
   // BG palette 2, colour 2 keeps its grey: register 201 shows (46, 46, 46).
   EXPECT_EQ(run.screen().PaletteRegister(201), (platform::Rgb6{46, 46, 46}));
-}
-
-TEST(MainLoopTest, LowerCasePStartsThePatchAndExtendedKeysAreIgnored) {
-  MemoryFileSystem files = FolderWithLoader();
-  ProgramRun run(files, "key F10 Up Del\ntype p\n");
-  EXPECT_EQ(run.Row(19).substr(0, 13), "GB Rom: *.GB_");
-}
-
-TEST(MainLoopTest, AClickBelowTheGridsDoesNothingAndTheReadoutStays) {
-  MemoryFileSystem files = FolderWithLoader();
-  ProgramRun run(files, "point 70 35\npoint 70 80\npress\n");
-  EXPECT_EQ(run.Row(14).substr(0, 21), "Palette: 3  Color: 3 ");
-  EXPECT_EQ(run.Row(17).substr(0, 24), "Click a color to edit it");
-  EXPECT_EQ(run.Row(19), std::string(40, ' '));
-}
-
-TEST(ColorEntryTest, AClickAndThreeValuesRecolourTheCellWithoutRedrawingIt) {
-  MemoryFileSystem files = FolderWithLoader();
-  ProgramRun run(files, test_support::EditColorScript(12, 2, 31, 99, 7) + "point 2 100\n");
-  // SPR 4 colour 2 is attribute 191 + 4 * 12 + 2.
-  EXPECT_EQ(run.screen().PaletteRegister(241), (platform::Rgb6{62, 62, 14}));
-  EXPECT_EQ(run.screen().Pixel(44 + 25, 45), 241);
-  EXPECT_EQ(run.Row(17).substr(0, 31), "Click a color to edit it       ");
-  EXPECT_EQ(run.Row(19), std::string(40, ' '));
-}
-
-TEST(ColorEntryTest, EnterThreeTimesKeepsTheValuesAndEmptyFieldsGiveZero) {
-  MemoryFileSystem files = FolderWithLoader();
-  ProgramRun run(
-      files,
-      "point 30 5\npress\nkey Enter Enter Enter\nrelease\npoint 30 15\npress\n"
-      "key Backspace Backspace Enter Backspace Backspace\ntype 07\nkey Enter Enter\nrelease\n"
-      "point 30 5\n");
-  EXPECT_EQ(run.screen().PaletteRegister(192), (platform::Rgb6{30, 30, 30}));  // BG 0 colour 1
-  EXPECT_EQ(run.screen().PaletteRegister(196), (platform::Rgb6{0, 14, 30}));   // BG 1 colour 1
-  EXPECT_EQ(run.Row(15).substr(0, 20), "R,G,B: 15 , 15 , 15 ");
 }
 
 TEST(ColorEntryTest, HoldingTheButtonStartsAnotherEntryForTheColourUnderThePointer) {

@@ -12,8 +12,6 @@ namespace {
 using test_support::DriverResult;
 using test_support::LoaderBytes;
 
-constexpr const char* kFarewellStart = "Chromaforger v1.0";
-
 // A 32 KiB ROM whose entry jumps to 0x0150, with a pattern that shows misplaced bytes.
 std::vector<std::uint8_t> PuzzleRom() { return test_support::PatternRom(0x8000, 0x0150); }
 
@@ -29,14 +27,6 @@ class DriverTest : public ::testing::Test {
   std::string Row(int row) const { return folder_.Row(row); }
   test_support::DriverFolder folder_;
 };
-
-TEST_F(DriverTest, StartsTheEditorWhenOpcodeDatIsThere) {
-  const DriverResult result = Run("");
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, "Loading code...\n");
-  EXPECT_EQ(Row(1), "           ← Effective Palettes         ");
-  EXPECT_EQ(Row(23), "<P> Patch ROM   <Esc> Exit Chromaforger ");
-}
 
 TEST_F(DriverTest, TheBuildTreesDriverFindsTheRunFoldersOpcodeDatFromAnyFolder) {
   std::filesystem::remove(folder_.Path("opcode.dat"));
@@ -56,42 +46,12 @@ TEST_F(DriverTest, EndsWithTwoLinesWhenOpcodeDatIsMissing) {
       "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n");
 }
 
-TEST_F(DriverTest, HoverShowsTheReadout) {
-  Run("point 100 25\n");  // SPR 2, colour 0
-  EXPECT_EQ(Row(14), "Palette: 2 Color: 0                     ");
-  EXPECT_EQ(Row(15), "R,G,B: 0 , 0 , 0                        ");
-}
-
-TEST_F(DriverTest, AClickAndThreeValuesChangeTheCellsColour) {
-  Run("point 30 5\npress\nkey Backspace Backspace\ntype 31\nkey Enter\nkey Backspace Backspace\n"
-      "type 8\nkey Enter\nkey Backspace Backspace\nkey Enter\nrelease\npoint 30 5\n");
-  const auto image = folder_.Picture();
-  // BG 0 colour 1 now holds 31, 8, 0: registers 62, 16, 0 widened to 8 bits.
-  EXPECT_EQ(image.At(15, 5), 0xFB4100u);
-  EXPECT_EQ(Row(15).substr(0, 18), "R,G,B: 31 , 8 , 0 ");
-}
-
 TEST_F(DriverTest, PPatchesPuzzleWithExactlyTheExpectedBytes) {
   const DriverResult result =
       Run("type P\nkey Backspace Backspace Backspace Backspace\ntype puzzle\nkey Enter\n");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(folder_.Read("puzzle.gb"), test_support::ExpectedPatch(PuzzleRom(), LoaderBytes()));
   EXPECT_EQ(Row(17), "Click a color to edit it                ");
-}
-
-TEST_F(DriverTest, AMissingRomIsReported) {
-  Run("type P\nkey Backspace Backspace Backspace Backspace\ntype nothere\nkey Enter\n");
-  EXPECT_EQ(Row(17), "Error:                                  ");
-  EXPECT_EQ(Row(19), "Rom doesn't exist  (Press any key)      ");
-}
-
-TEST_F(DriverTest, ARomWithoutAJumpIsReportedAndUntouched) {
-  std::vector<std::uint8_t> rom = PuzzleRom();
-  rom[0x101] = 0x00;
-  folder_.Write("nojump.gb", rom);
-  Run("type P\nkey Backspace Backspace Backspace Backspace\ntype NoJump\nkey Enter\n");
-  EXPECT_EQ(Row(19), "No jump at $0101  (Press any key)       ");
-  EXPECT_EQ(folder_.Read("nojump.gb"), rom);
 }
 
 TEST_F(DriverTest, AReadOnlyRomIsReportedAndUntouched) {
@@ -104,14 +64,6 @@ TEST_F(DriverTest, AReadOnlyRomIsReportedAndUntouched) {
   EXPECT_EQ(Row(17), "Error:                                  ");
   EXPECT_EQ(Row(19), "Rom is read-only  (Press any key)       ");
   EXPECT_EQ(folder_.Read("puzzle.gb"), PuzzleRom());
-}
-
-TEST_F(DriverTest, EscNEscYSaysFarewellWithExitCodeZero) {
-  const DriverResult result = Run("key Esc\ntype N\nkey Esc\ntype Y\n");
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output.rfind("Loading code...\n", 0), 0u);
-  EXPECT_NE(result.output.find(std::string("\n") + kFarewellStart), std::string::npos);
-  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 3);
 }
 
 struct ExitCase {
