@@ -32,7 +32,6 @@ sources | xargs -0 clang-format --dry-run --Werror
 phase layers
 bash scripts/check-layers.sh
 
-phase naming
 # clang-tidy reads the compiler flags from a build's compile_commands.json; .clang-tidy
 # holds the rules. Headers are checked through the files that include them.
 tidy_options=()
@@ -50,21 +49,24 @@ tidy() {
 sources_built_for() {
   find src tests bench loader dist tools -name '*.cpp' | while read -r file; do
     local built_for=web
-    if grep -qF "\"file\": \"$PWD/$file\"" build/compile_commands.json; then built_for=host; fi
+    if grep -qF "\"file\": \"$PWD/$file\"" build-sanitize/compile_commands.json; then built_for=host; fi
     if [ "$built_for" = "$1" ]; then printf '%s\0' "$file"; fi
   done
 }
-cmake --preset develop >/dev/null
-sources_built_for host | tidy build
 
-# The sanitizers' build compiles with the develop build's optimisation and warnings,
-# so one build and one run of the tests covers both.
+# The sanitizers' build compiles with the develop build's warnings, so one build and
+# one run of the tests covers both; the naming is checked with its flags, once it
+# has made the sources it generates.
 presets=(sanitize)
 [ "$full" = false ] || { presets+=(develop); export CHROMAFORGER_STRESS=full; }
 for preset in "${presets[@]}"; do
   phase "$preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  if [ "$preset" = sanitize ]; then
+    phase naming
+    sources_built_for host | tidy build-sanitize
+  fi
   phase "$preset tests"
   ctest --preset "$preset" -j "$jobs"
 done

@@ -47,8 +47,11 @@ def preprocess_command(entry):
 
 
 def key_of(entry, rules):
-    text = subprocess.run(preprocess_command(entry), cwd=entry["directory"],
-                          capture_output=True, check=True).stdout
+    """The source's key, or None when it does not preprocess (clang-tidy then says why)."""
+    run = subprocess.run(preprocess_command(entry), cwd=entry["directory"], capture_output=True)
+    if run.returncode != 0:
+        return None
+    text = run.stdout
     # The same code checked in another clone of the project is the same check.
     text = text.replace(str(PROJECT).encode(), b"@PROJECT@")
     return hashlib.sha256(rules + b"\0" + text).hexdigest()
@@ -72,13 +75,13 @@ def main():
 
     def check(source):
         entry = entries[str(PROJECT / source)]
-        key = None if args.full else key_of(entry, rules)
-        if key is not None and (cache / key).exists():
+        key = key_of(entry, rules)
+        if not args.full and key is not None and (cache / key).exists():
             return source, 0, b"", True
         run = subprocess.run(["clang-tidy", "-p", args.build, "--quiet"] + args.tidy_args + [source],
                              capture_output=True)
-        if run.returncode == 0:
-            (cache / (key or key_of(entry, rules))).touch()
+        if run.returncode == 0 and key is not None:
+            (cache / key).touch()
         return source, run.returncode, run.stdout + run.stderr, False
 
     failed = 0
