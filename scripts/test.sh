@@ -68,7 +68,9 @@ for preset in "${presets[@]}"; do
     sources_built_for host | tidy build-sanitize
   fi
   phase "$preset tests"
-  ctest --preset "$preset" -j "$jobs"
+  # A test that fails is run once more, and fails the run when it fails again: one
+  # window test has failed once in many runs on a loaded machine (see CONTRIBUTING).
+  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
 done
 
 phase "browser edition build"
