@@ -70,7 +70,10 @@ def main():
     entries = {e["file"]: e for e in json.loads(Path(args.build, "compile_commands.json").read_text())}
     sources = [s for s in sys.stdin.read().split("\0") if s]
     version = subprocess.run(["clang-tidy", "--version"], capture_output=True, check=True).stdout
-    rules = (PROJECT / ".clang-tidy").read_bytes() + version + " ".join(args.tidy_args).encode()
+    # The arguments name the project's folder (the header filter): another clone's
+    # are the same check.
+    arguments = " ".join(args.tidy_args).replace(str(PROJECT), "@PROJECT@").encode()
+    rules = (PROJECT / ".clang-tidy").read_bytes() + version + arguments
     cache = cache_folder()
 
     def check(source):

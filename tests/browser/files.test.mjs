@@ -151,6 +151,7 @@ test("Open starts the editor with a ROM of the folder and its palettes; a reload
   assert.match(editor.page.url(), /\?rom=Sunny\.gb$/);
   await editor.play("point 30 5\n");
   assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null }, "the ROM's palettes");
+  await editor.previewSettled();
   await editor.reload();
   await editor.play("point 30 5\n");
   assert.deepEqual(await editor.differencesFrom(expected.screen), { count: 0, first: null }, "opened again");
@@ -164,6 +165,7 @@ test("a ROM the folder no longer holds is not opened: the page says so and a new
   const editor = await EditorPage.open(session);
   await editor.upload({ "Gone.gb": patternRom() });
   await editor.openRom("Gone.gb");
+  await editor.previewSettled();
   await editor.remove("Gone.gb");
   await editor.reload();
   assert.match(await editor.page.textContent("#notice"), /Gone\.gb could not be opened/);

@@ -94,6 +94,12 @@ export class EditorPage {
     return this.page.evaluate(() => window.chromaforger.ended);
   }
 
+  // Settles once the preview of the ROM the editor started with runs, or cannot: a
+  // reload before that would cut its core's load off.
+  previewSettled() {
+    return this.page.evaluate(() => window.chromaforger.previewReady.then(() => {}, () => {}));
+  }
+
   consoleText() {
     return this.page.textContent("#console");
   }
