@@ -129,9 +129,6 @@ std::optional<int> PaletteByName(std::string_view word) {
 }
 
 PaletteFileReading ParsePaletteFile(std::string_view text, std::string_view file_name) {
-  // A byte-order mark, as some editors write at the start of UTF-8 text, is no word.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Reading reading;
   std::vector<std::string> errors;
   ForEachLine(text, [&](int line, std::string_view content) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "palette/palette_formats.h"
 #include "support/palette_fixtures.h"
 
 namespace chromaforger {
@@ -172,10 +173,12 @@ TEST(PaletteFileTest, MessagesShowUnprintableBytesAsHexAndCutLongWords) {
               std::vector<std::string>{"test.pal:2: " + c.message})
         << c.message;
   }
-  const auto read = ParsePaletteFile(
+  // A byte-order mark, as some editors write at the start of UTF-8 text, is no word.
+  const std::string marked =
       "\xEF\xBB\xBF"
-      "BG0 $7FFF $0 $0 $0\n",
-      "test.pal");
+      "BG0 $7FFF $0 $0 $0\n";
+  const auto read = ReadPalettes(
+      {reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size()}, "test.pal");
   ASSERT_TRUE(std::holds_alternative<PaletteTable>(read));
   EXPECT_EQ(std::get<PaletteTable>(read).GetColor(0, 0), (ColorValues{31, 31, 31}));
 }

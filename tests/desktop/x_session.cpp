@@ -33,6 +33,15 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
+// The voluntary context switches of the thread whose /proc folder is `task`; -1
+// once it is gone.
+long VoluntarySwitchesOf(const std::filesystem::path& task) {
+  constexpr std::string_view kField = "\nvoluntary_ctxt_switches:";
+  const std::string status = ReadText(task / "status");
+  const std::size_t at = status.find(kField);
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + kField.size()));
+}
+
 std::string RunCapture(const std::string& command) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -328,11 +337,10 @@ bool ProgramProcess::WaitUntilWaiting(std::chrono::milliseconds limit) const {
     return name_end == std::string::npos || name_end + 2 >= stat.size() ? 'Z' : stat[name_end + 2];
   };
   const auto end = std::chrono::steady_clock::now() + limit;
-  std::string since;
+  long since = -1;
   auto quiet_from = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < end) {
-    const std::string status = ReadText(main_thread / "status");
-    const std::string switches = status.substr(status.find("\nvoluntary_ctxt_switches:"), 40);
+    const long switches = VoluntarySwitchesOf(main_thread);
     const auto now = std::chrono::steady_clock::now();
     const char now_in = state();
     if (now_in == 'Z' || now_in == 'X') return false;
@@ -350,13 +358,10 @@ bool ProgramProcess::WaitUntilWaiting(std::chrono::milliseconds limit) const {
 }
 
 long ProgramProcess::VoluntarySwitches() const {
-  constexpr std::string_view kField = "\nvoluntary_ctxt_switches:";
   long total = 0;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(TaskFolder(), error)) {
-    const std::string status = ReadText(task.path() / "status");
-    const std::size_t at = status.find(kField);
-    if (at != std::string::npos) total += std::stol(status.substr(at + kField.size()));
+    total += std::max(0L, VoluntarySwitchesOf(task.path()));
   }
   return total;
 }
