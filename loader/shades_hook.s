@@ -5,8 +5,8 @@
 ;
 ; It first calls the game's own handler (the patch writes its address into the
 ; call: the target of the game's `jp nn` at 0x0040, its first instructions moved
-; behind the colours when that code was inline, or the `reti` below when there was
-; none). Then, while the vertical blank still has room (LY 144-148), it maps the
+; behind the colours when that code was inline; with none the call becomes nops).
+; Then, while the vertical blank still has room (LY 144-148), it maps the
 ; game's BGP, OBP0 and OBP1 onto the colours, as the DMG maps them onto its greys:
 ; BG palette 0 colour i = BG0[(BGP >> 2i) & 3], OBJ palette 0 colour i =
 ; SPR0[(OBP0 >> 2i) & 3], OBJ palette 1 colour i = SPR1[(OBP1 >> 2i) & 3]; with
@@ -16,8 +16,8 @@
 ;
 ; The patch assembles this at two origins and takes every 16-bit field that moves
 ; with the origin for an address to relocate. Its layout, which the patch relies
-; on: the call at offset 0, the `reti` right in front of the colours, and the 12
-; colour words (BG0, SPR0, SPR1, colours 0-3, low byte first) as the last 24 bytes.
+; on: the call at offset 0 and the 12 colour words (BG0, SPR0, SPR1, colours 0-3,
+; low byte first) as the last 24 bytes; LAST below is kShadesLastValues there.
 ;
 ; Machine cycles at normal speed: a line is 114, the blank 1,140.
 
@@ -33,10 +33,14 @@ BCPS    = 0x68                  ; BG palette index, bit 7 = auto-increment
 BCPD    = 0x69
 OCPS    = 0x6A
 OCPD    = 0x6B
-SVBK    = 0x70                  ; WRAM bank at 0xD000-0xDFFF; 0 and 1 both select bank 1
-LAST    = 0xD000                ; in bank 7: BGP, OBP0, OBP1, LCDC of the last rewrite
+SVBK    = 0x70                  ; WRAM bank at 0xD000-0xDFFF: its bits 0-2, 0 as 1
+; The shades of the last rewrite, in bank 7: BG, OBP0, OBP1. The address is chosen
+; so that its high byte selects bank 7 and the low byte behind the three selects
+; bank 1 and is the value for both palette index registers (0x80: index 0,
+; auto-increment), which saves the loads of those constants.
+LAST    = 0xD77E
 BLANK   = 144
-; A rewrite takes up to 485 cycles from the LY read to its last palette write:
+; A rewrite takes up to 457 cycles from the LY read to its last palette write:
 ; begun by the end of line 148, it ends before line 153 does (5 lines, 570).
 LAST_LINE = 148
 
@@ -46,84 +50,74 @@ hook:
         ; may touch it, no push and no interrupt.
         di
         push    af
+        push    bc
+        push    de
         push    hl
         ldh     a,(LY)
         sub     #BLANK
         cp      #LAST_LINE - BLANK + 1
         jr      nc,done         ; too late in the blank: the next frame catches up
-        ; H = the shades the BG shows: BGP, or with LCDC bit 0 off shade BGP & 3
+        ld      hl,#LAST
+        ld      a,h
+        ldh     (SVBK),a
+        ; B = the shades the BG shows: BGP, or with LCDC bit 0 off shade BGP & 3
         ; in all four places (0x55 times it).
         ldh     a,(LCDC)
         rra
         ldh     a,(BGP)
         jr      c,background_on
         and     #3
-        ld      l,a
+        ld      b,a
         add     a
         add     a
-        or      l
-        ld      l,a
+        or      b
+        ld      b,a
         swap    a
-        or      l
+        or      b
 background_on:
-        ld      h,a
-        ld      a,#7
-        ldh     (SVBK),a
-        ld      a,h
-        ld      hl,#LAST
-        ; Each value is compared and stored; the first that differs leaves Z
-        ; clear and goes on storing the rest without comparing (ld keeps F).
+        ld      b,a
+        ; Each value is compared and stored; once one differs, Z stays clear and
+        ; the rest are stored without comparing (ld and ldh keep the flags).
         cp      (hl)
         ld      (hl+),a
-        jr      nz,store_obp0
         ldh     a,(OBP0)
+        jr      nz,1$
         cp      (hl)
-        ld      (hl+),a
-        jr      nz,store_obp1
+1$:     ld      (hl+),a
         ldh     a,(OBP1)
+        jr      nz,2$
         cp      (hl)
-store_last:
-        ld      (hl),a
-        ld      l,#<LAST
-        ld      l,(hl)          ; the BG shades, read before bank 7 goes
-        ld      a,#1
+2$:     ld      (hl),a
+        ld      a,l             ; 0x80: bank 1 again, and the index value below
         ldh     (SVBK),a
-        jr      z,done
-        push    bc
-        push    de
-        ld      a,#0x80         ; both palettes from byte 0, auto-increment
+        call    nz,rewrite
+done:
+        pop     hl
+        pop     de
+        pop     bc
+        pop     af
+        reti
+
+        ; A = 0x80, B = the BG shades. The last palette falls through into
+        ; put_palette, whose ret returns to done.
+rewrite:
         ldh     (BCPS),a
         ldh     (OCPS),a
         ld      c,#BCPD
-        ld      a,l
         ld      de,#bg0
-        call    put_palette
+        call    put_colors
         ld      c,#OCPD
         ldh     a,(OBP0)
         ld      de,#spr0
         call    put_palette
         ldh     a,(OBP1)
         ld      de,#spr1
-        call    put_palette
-        pop     de
-        pop     bc
-done:
-        pop     hl
-        pop     af
-        reti
-
-store_obp0:
-        ldh     a,(OBP0)
-        ld      (hl+),a
-store_obp1:
-        ldh     a,(OBP1)
-        jr      store_last
 
         ; Four colours to the data port C: colour i = word (A >> 2i) & 3 of the
         ; four at DE. The palette's last colour moves the index to a multiple of 8.
 put_palette:
         ld      b,a
-put_color:
+put_colors:
         ld      a,b
         and     #3
         add     a
@@ -140,7 +134,7 @@ put_color:
         ldh     a,(c)           ; the index register, one below the data port
         inc     c
         and     #7
-        jr      nz,put_color
+        jr      nz,put_colors
         ret
 
         ; The user's colours, written by the patch.

@@ -74,9 +74,6 @@ std::vector<std::uint8_t> ColorCopy(std::span<const std::uint8_t> rom, const Pal
   return copy;
 }
 
-// Where the shades hook keeps the BGP, OBP0 and OBP1 of its last rewrite: WRAM bank 7.
-constexpr std::uint32_t kShadesLastValues = 0xD000;
-constexpr int kShadesBank = 7;
 constexpr std::uint8_t kBgp = 0x47;
 
 // A colour word from the emulator's pixel, 0x00BBGGRR with 5-bit channels widened to 8.
@@ -232,7 +229,7 @@ void GamePreview::PutShadesColors(const PaletteTable& table) {
   // Values the game's registers cannot match, so that the hook rewrites at the next blank.
   for (std::uint8_t reg = 0; reg < 3; ++reg) {
     const auto value = static_cast<std::uint8_t>(~Board(core)->memory.io[kBgp + reg]);
-    core->rawWrite8(core, kShadesLastValues + reg, kShadesBank, value);
+    core->rawWrite8(core, kShadesLastValues + reg, kShadesLastBank, value);
   }
 }
 

@@ -12,13 +12,16 @@ constexpr std::size_t kCodeSize = kShadesHookCode.size();
 constexpr std::size_t kColorCount = 12;
 // The hook's own copy of BG 0, SPR 0 and SPR 1 closes its code.
 constexpr std::size_t kColorsOffset = kCodeSize - kColorCount * 2;
-// Behind the code: the filler it took and the game's own 0x0040-0x0042, so that a
-// later patch can put them back; then the game's first instructions when they
-// were inline at 0x0040, with a jump back behind them.
-constexpr std::size_t kTrailerOffset = kCodeSize;
-constexpr std::size_t kTrailerSize = 4;
-constexpr std::size_t kMovedOffset = kTrailerOffset + kTrailerSize;
+// Behind the code: the filler it took, so that a later patch can put it back; then
+// the game's first instructions when they were inline at 0x0040, with a jump back
+// behind them, or the game's own 0x0040-0x0042 when it had no handler. Either way
+// the bytes behind the filler begin with what 0x0040-0x0042 held; a handler the
+// game jumped to is the call's target.
+constexpr std::size_t kFillerOffset = kCodeSize;
+constexpr std::size_t kMovedOffset = kFillerOffset + 1;
 constexpr std::size_t kVectorSize = 3;  // jp nn
+// Whole instructions of up to 3 bytes cover the 3 of the jump at most 5 bytes on.
+constexpr std::size_t kLongestMoved = kVectorSize + 2;
 constexpr std::size_t kBank0End = 0x4000;
 constexpr std::size_t kHeaderStart = 0x0100;
 constexpr std::size_t kHeaderEnd = 0x0150;
@@ -127,8 +130,14 @@ VectorCode ReadVector(std::span<const std::uint8_t> rom) {
 }
 
 std::size_t NeededBytes(const VectorCode& vector) {
-  const std::size_t moved = vector.handler == Handler::kInline ? vector.moved + kVectorSize : 0;
-  return kMovedOffset + moved;
+  switch (vector.handler) {
+    case Handler::kInline:
+      return kMovedOffset + vector.moved + kVectorSize;
+    case Handler::kNone:
+      return kMovedOffset + kVectorSize;
+    default:
+      return kMovedOffset;
+  }
 }
 
 // The hook's code relocated to `at`, before the call target and colours go in.
@@ -144,7 +153,8 @@ std::array<std::uint8_t, kCodeSize> RelocatedCode(std::size_t at) {
 std::optional<std::size_t> HookAddress(std::span<const std::uint8_t> rom) {
   if (ByteAt(rom, kVBlankVector) != kJumpOpcode) return std::nullopt;
   const std::size_t at = WordAt(rom, kVBlankVector + 1);
-  if (at + kMovedOffset > std::min(rom.size(), kKeptHeadEnd)) return std::nullopt;
+  const std::size_t longest = kMovedOffset + kLongestMoved + kVectorSize;
+  if (at + longest > std::min(rom.size(), kKeptHeadEnd)) return std::nullopt;
   const auto code = RelocatedCode(at);
   // The call and the colours vary; everything between them is the hook's own.
   const bool same = std::equal(code.begin() + kVectorSize, code.begin() + kColorsOffset,
@@ -190,11 +200,17 @@ bool HasShades(std::span<const std::uint8_t> rom) { return HookAddress(rom).has_
 void RemoveShades(std::vector<std::uint8_t>& rom) {
   const auto at = HookAddress(rom);
   if (!at) return;
-  const std::uint8_t filler = rom[*at + kTrailerOffset];
-  const bool inline_code = rom[*at] == kCallOpcode && WordAt(rom, *at + 1) == *at + kMovedOffset;
-  std::copy_n(rom.begin() + static_cast<std::ptrdiff_t>(*at + kTrailerOffset + 1), kVectorSize,
-              rom.begin() + kVBlankVector);
-  const std::size_t length = inline_code ? NeededBytes(ReadVector(rom)) : kMovedOffset;
+  const std::uint8_t filler = rom[*at + kFillerOffset];
+  const bool jump = rom[*at] == kCallOpcode && WordAt(rom, *at + 1) != *at + kMovedOffset;
+  if (jump) {
+    rom[kVBlankVector] = kJumpOpcode;
+    std::copy_n(rom.begin() + static_cast<std::ptrdiff_t>(*at + 1), 2,
+                rom.begin() + kVBlankVector + 1);
+  } else {
+    std::copy_n(rom.begin() + static_cast<std::ptrdiff_t>(*at + kMovedOffset), kVectorSize,
+                rom.begin() + kVBlankVector);
+  }
+  const std::size_t length = NeededBytes(ReadVector(rom));
   std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(*at), length, filler);
 }
 
@@ -254,10 +270,11 @@ void ApplyShades(std::vector<std::uint8_t>& rom, const PaletteBlock& palette_blo
   }
   const ShadesColors colors = ShadesColorsOf(palette_block);
   std::copy(colors.begin(), colors.end(), hook.begin() + kColorsOffset);
-  hook[kTrailerOffset] = room.run.filler;
-  std::copy_n(rom.begin() + kVBlankVector, kVectorSize,
-              hook.begin() + static_cast<std::ptrdiff_t>(kTrailerOffset + 1));
-  if (vector.handler == Handler::kInline) {
+  hook[kFillerOffset] = room.run.filler;
+  if (vector.handler == Handler::kNone) {
+    std::copy_n(rom.begin() + kVBlankVector, kVectorSize,
+                hook.begin() + static_cast<std::ptrdiff_t>(kMovedOffset));
+  } else if (vector.handler == Handler::kInline) {
     std::copy_n(rom.begin() + kVBlankVector, vector.moved,
                 hook.begin() + static_cast<std::ptrdiff_t>(kMovedOffset));
     hook[kMovedOffset + vector.moved] = kJumpOpcode;

@@ -15,6 +15,11 @@
 namespace chromaforger {
 
 inline constexpr std::size_t kVBlankVector = 0x0040;
+// Where the hook keeps the shades of its last rewrite (BG, OBP0, OBP1): in WRAM bank
+// 7, which a DMG game never selects. Other values there make it rewrite the
+// palettes at the next VBlank.
+inline constexpr std::uint16_t kShadesLastValues = 0xD77E;
+inline constexpr int kShadesLastBank = 7;
 
 enum class ShadesRefusal {
   kColorGame,   // flagged for the Color before the first patch: it has colours of its own

@@ -40,7 +40,8 @@ std::size_t Needed(const Bytes& rom) { return RoomForShades(rom).needed; }
 TEST(ShadesRoomTest, ARunExactlyLongEnoughTakesTheHookAndOneByteShortRefuses) {
   const Bytes probe = RomWithRun(0x1000, 1, 0xFF, kJumpVector);
   const std::size_t needed = Needed(probe);
-  EXPECT_LT(needed, 170u);
+  // The one run of filler that a real 32 KiB game has in bank 0.
+  EXPECT_LE(needed, 143u);
   for (const std::uint8_t filler : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
     SCOPED_TRACE(int{filler});
     const Bytes fits = RomWithRun(0x1000, needed, filler, kJumpVector);
@@ -159,8 +160,8 @@ TEST(ShadesPatchTest, TheHookHoldsBgZeroSprZeroAndSprOneColours) {
   }
   const Bytes rom = RomWithRun(0x2000, 400, 0xFF, kJumpVector);
   const Bytes patched = Patched(rom, true, table);
-  // The colours close the hook's code, 4 bytes in front of what it saved.
-  const std::size_t colors = HookAt(patched) + Needed(rom) - 4 - 24;
+  // The colours close the hook's code, in front of the filler byte it saved.
+  const std::size_t colors = HookAt(patched) + Needed(rom) - 1 - 24;
   for (int color = 0; color < 4; ++color) {
     for (int palette = 0; palette < 3; ++palette) {
       const std::size_t at = colors + static_cast<std::size_t>(palette * 8 + color * 2);

@@ -123,11 +123,12 @@ int GbHarness::Mode() const { return Io(GB_REG_STAT) & 0x03; }
 
 std::uint8_t GbHarness::Io(std::uint8_t reg) const { return Board(core_)->memory.io[reg]; }
 
-std::vector<std::uint8_t> GbHarness::Memory(std::uint16_t address, std::size_t length) const {
+std::vector<std::uint8_t> GbHarness::Memory(std::uint16_t address, std::size_t length,
+                                            int bank) const {
   std::vector<std::uint8_t> bytes(length);
   for (std::size_t i = 0; i < length; ++i) {
     bytes[i] = static_cast<std::uint8_t>(
-        core_->rawRead8(core_, static_cast<std::uint32_t>(address + i), -1));
+        core_->rawRead8(core_, static_cast<std::uint32_t>(address + i), bank));
   }
   return bytes;
 }

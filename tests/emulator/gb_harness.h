@@ -57,8 +57,9 @@ class GbHarness {
   int Mode() const;  // the screen's mode as STAT shows it: 1 in the vertical blank
   std::uint8_t Io(std::uint8_t reg) const;  // the register at 0xFF00 + reg
   // `length` bytes of the bus from `address` on, as mapped now (WRAM bank 1 at
-  // 0xD000 while the game runs), read without side effects.
-  std::vector<std::uint8_t> Memory(std::uint16_t address, std::size_t length) const;
+  // 0xD000 while the game runs) or with that bank of a banked area, read without
+  // side effects.
+  std::vector<std::uint8_t> Memory(std::uint16_t address, std::size_t length, int bank = -1) const;
   bool ColorMode() const;  // false in DMG compatibility mode
   // Palette memory as the index/data registers address it: 64 bytes each.
   std::array<std::uint8_t, 64> BgPaletteBytes() const;

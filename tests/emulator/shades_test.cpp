@@ -2,6 +2,8 @@
 // patched with shades on a Color, with BG 0, SPR 0 and SPR 1 set to four greys
 // that stand for the DMG's four shades, compared frame for frame; and the game's
 // own memory with the hook and without it.
+#include "rom_image/shades.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +80,7 @@ struct FrameRecord {
   std::uint8_t counter;               // the game's frame counter
   std::vector<std::uint8_t> memory;   // WRAM below the stack, VRAM, OAM, HRAM
   std::array<std::uint16_t, 4> obj1;  // OBJ palette 1
+  std::vector<std::uint8_t> last;     // what the hook keeps of the blank before
 };
 
 // The game's memory but its stack page, 0xDF00-0xDFFF (the stack starts at
@@ -124,9 +127,18 @@ std::map<std::uint8_t, FrameRecord> RunGame(const fs::path& rom, GbModel model) 
     record.memory = GameMemory(gb);
     const auto obj = gb.ObjPaletteWords();
     std::copy_n(obj.begin() + 4, 4, record.obj1.begin());
+    record.last = gb.Memory(kShadesLastValues, 3, kShadesLastBank);
     frames.emplace(record.counter, std::move(record));
   }
   return frames;
+}
+
+// The shades the hook maps for these registers: BG (BGP, or with LCDC bit 0 off
+// shade BGP & 3 in all four places), OBP0, OBP1.
+std::vector<std::uint8_t> Mapped(const Registers& registers) {
+  const auto background = static_cast<std::uint8_t>(
+      (registers.lcdc & 1) != 0 ? registers.bgp : (registers.bgp & 3) * 0x55);
+  return {background, registers.obp0, registers.obp1};
 }
 
 // Whether the frames agree shade for shade outside the OBP1 sprites, which the
@@ -177,6 +189,9 @@ TEST_P(ShadesGameTest, ShowsTheDmgShadesInEveryFrameTheHookServes) {
     switch (GetParam().where) {
       case Where::kHandler:
         EXPECT_TRUE(SameShades(reference, color)) << "frame " << int{counter};
+        if (!changed) {
+          EXPECT_EQ(color.last, Mapped(reference.registers)) << "frame " << int{counter};
+        }
         break;
       case Where::kMainLoop:
         if (!changed) {
