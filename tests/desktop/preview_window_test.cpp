@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "preview/game_preview.h"
 #include "preview/lcd_colors.h"
 #include "support/rom_fixtures.h"
+#include "support/shades_patch.h"
 
 namespace chromaforger::test_support {
 namespace {
@@ -27,8 +29,12 @@ using namespace std::chrono_literals;
 
 constexpr int kGameWidth = PreviewFrame::kWidth;
 constexpr int kGameHeight = PreviewFrame::kHeight;
-constexpr const char* kPreviewKeys =
-    " preview - arrows, X A, Z B, Enter Start, Backspace Select, F5 restart, C colours";
+constexpr const char* kTitleKeys =
+    "arrows, X A, Z B, Enter Start, Backspace Select, F5 restart, C colours";
+
+std::string PreviewTitle(const std::string& rom_name, bool shades = false) {
+  return rom_name + (shades ? " preview, shades - " : " preview - ") + kTitleKeys;
+}
 
 // The build tree's own ROMs, never the run folder's working copy of DEMO.GB.
 constexpr const char* kBuiltDemo = CHROMAFORGER_BUILT_DEMO;
@@ -95,7 +101,8 @@ class PreviewWindowTest : public DesktopWindowTest {
  protected:
   // Starts the program with a copy of the ROM at `built` named `name`, in the run
   // folder and the driver's, and finds both windows.
-  void StartWith(const std::vector<std::uint8_t>& rom, const std::string& name) {
+  void StartWith(const std::vector<std::uint8_t>& rom, const std::string& name,
+                 bool shades = false) {
     rom_ = rom;
     rom_name_ = name;
     WriteFileBytes(desktop_dir_.path() / name, rom);
@@ -103,7 +110,7 @@ class PreviewWindowTest : public DesktopWindowTest {
     arguments_ = {name};
     Start();
     if (HasFatalFailure()) return;
-    const auto preview = display_.FindWindow(name + kPreviewKeys);
+    const auto preview = display_.FindWindow(PreviewTitle(name, shades));
     ASSERT_TRUE(preview.has_value()) << program_->Errors();
     preview_ = *preview;
   }
@@ -185,15 +192,34 @@ class PreviewWindowTest : public DesktopWindowTest {
   Window preview_ = 0;
 };
 
-// The demo as the preview core runs it with the default palettes, once it stands still.
-PreviewFrame DemoFrame() {
-  GamePreview game;
+PaletteTable DefaultTable() {
   PaletteTable table;
   SetPaletteDefaults(table);
-  EXPECT_EQ(game.Load(BuiltRom(kBuiltDemo), table), std::nullopt);
+  return table;
+}
+
+// A ROM as the preview core runs it with the default palettes, once it stands still.
+PreviewFrame StillFrame(const std::vector<std::uint8_t>& rom, bool shades) {
+  GamePreview game;
+  EXPECT_EQ(game.Load(rom, DefaultTable(), shades), std::nullopt);
   for (int frame = 0; frame < 10; ++frame) game.RunFrame();
   return game.Frame();
 }
+
+PreviewFrame DemoFrame() { return StillFrame(BuiltRom(kBuiltDemo), false); }
+
+// The demo with its BGP the other way round (0x1B: tile colour n shows shade 3 - n),
+// shades-patched: only the hook makes its bands show the other way round.
+std::vector<std::uint8_t> InvertedDemoWithShades() {
+  std::vector<std::uint8_t> rom = BuiltRom(kBuiltDemo);
+  const std::vector<std::uint8_t> set_bgp = {0x3E, 0xE4, 0xE0, 0x47};  // ld a,0xE4; ldh (BGP),a
+  const auto at = std::search(rom.begin(), rom.end(), set_bgp.begin(), set_bgp.end());
+  EXPECT_NE(at, rom.end());
+  if (at != rom.end()) at[1] = 0x1B;
+  return ProgramPatched(std::move(rom), LoaderBytes(), DefaultTable());
+}
+
+PreviewFrame InvertedDemoFrame() { return StillFrame(InvertedDemoWithShades(), true); }
 
 ::testing::AssertionResult ShowsFrame(const Screenshot& shot, const PreviewFrame& frame) {
   int differing = 0;
@@ -220,15 +246,17 @@ std::vector<std::uint8_t> DemoWithoutAnEntryJump() {
 struct ShownRomCase {
   const char* name;
   std::vector<std::uint8_t> (*rom)();
+  PreviewFrame (*expected)();
+  bool shades = false;  // the ROM was patched with shades, so the editor starts with them
 };
 
 class ShownRomTest : public PreviewWindowTest,
                      public ::testing::WithParamInterface<ShownRomCase> {};
 
 TEST_P(ShownRomTest, ShowsTheGameFrameForFrameAsTheCoreRunsIt) {
-  StartWith(GetParam().rom(), "GAME.GB");
+  StartWith(GetParam().rom(), "GAME.GB", GetParam().shades);
   if (HasFatalFailure()) return;
-  const PreviewFrame expected = DemoFrame();
+  const PreviewFrame expected = GetParam().expected();
   EXPECT_TRUE(WaitForPreview([&](const Screenshot& shot) { return ShowsFrame(shot, expected); }));
   EXPECT_TRUE(ShowsFrame(PreviewShot(), expected));
   EXPECT_EQ(WaitForPicture(Expected("")), 0) << "the editor beside it as without a preview";
@@ -236,8 +264,10 @@ TEST_P(ShownRomTest, ShowsTheGameFrameForFrameAsTheCoreRunsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roms, ShownRomTest,
-    ::testing::Values(ShownRomCase{"Demo", [] { return BuiltRom(kBuiltDemo); }},
-                      ShownRomCase{"DemoThePatchRefuses", DemoWithoutAnEntryJump}),
+    ::testing::Values(ShownRomCase{"Demo", [] { return BuiltRom(kBuiltDemo); }, DemoFrame},
+                      ShownRomCase{"DemoThePatchRefuses", DemoWithoutAnEntryJump, DemoFrame},
+                      ShownRomCase{"InvertedDemoWithShades", InvertedDemoWithShades,
+                                   InvertedDemoFrame, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PreviewWindowTest, AColourEditShowsInTheDemosBandOfThatShade) {
@@ -391,7 +421,7 @@ TEST(SmallScreenTest, OnA1280By800ScreenThePreviewOpensLargerBesideTheEditorBoth
   WriteFileBytes(folder.path() / "DEMO.GB", BuiltRom(kBuiltDemo));
   ProgramProcess program(kProgram, folder.path(), display.name(), {}, {"DEMO.GB"});
   const auto editor = display.FindWindow(kTitle);
-  const auto preview = display.FindWindow(std::string("DEMO.GB") + kPreviewKeys);
+  const auto preview = display.FindWindow(PreviewTitle("DEMO.GB"));
   ASSERT_TRUE(editor.has_value() && preview.has_value()) << program.Errors();
   // The editor is moved aside after the preview opens: wait for the two to settle.
   const auto end = std::chrono::steady_clock::now() + 10s;
