@@ -30,9 +30,14 @@ std::optional<LoaderCodeFile> LoadLoaderCode(
     platform::FileSystem& files, FailureTrap& trap, LoaderCode& code,
     const std::optional<std::filesystem::path>& installed) {
   if (auto found = LoadFrom(files, trap, kLoaderCodeFileName, code)) return found;
-  platform::HostPathFileSystem host_paths;
   if (!installed) return std::nullopt;
-  return LoadFrom(host_paths, trap, installed->native(), code);
+  return LoadLoaderCodeAt(trap, code, *installed);
+}
+
+std::optional<LoaderCodeFile> LoadLoaderCodeAt(FailureTrap& trap, LoaderCode& code,
+                                               const std::filesystem::path& path) {
+  platform::HostPathFileSystem host_paths;
+  return LoadFrom(host_paths, trap, path.native(), code);
 }
 
 std::optional<std::string> LoaderCodeFault(const LoaderCodeFile& file, const LoaderCode& code) {

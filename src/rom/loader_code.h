@@ -32,6 +32,10 @@ std::optional<LoaderCodeFile> LoadLoaderCode(
     platform::FileSystem& files, FailureTrap& trap, LoaderCode& code,
     const std::optional<std::filesystem::path>& installed = std::nullopt);
 
+// As LoadLoaderCode for the file at host path `path` alone.
+std::optional<LoaderCodeFile> LoadLoaderCodeAt(FailureTrap& trap, LoaderCode& code,
+                                               const std::filesystem::path& path);
+
 // Why the loader code `code`, read from `file`, cannot lead a patched game to its
 // own entry, in a line that names the file and its size: the file is shorter
 // than 74 bytes, or the 74th byte is not the jump opcode 0xC3. Nothing when it can.

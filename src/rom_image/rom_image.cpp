@@ -1,7 +1,6 @@
 #include "rom_image/rom_image.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "palette/color_word.h"
 #include "rom_image/shades.h"
@@ -174,7 +173,16 @@ std::uint16_t GlobalChecksum(std::span<const std::uint8_t> rom, std::uint32_t su
 }
 
 std::uint32_t ByteSum(std::span<const std::uint8_t> bytes) {
-  return std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0});
+  // Blocks of a fixed length, which the compiler sums many bytes at a time: a ROM
+  // is summed whole on every patch, 8 MiB at most.
+  constexpr std::size_t kBlock = 64;
+  std::uint32_t sum = 0;
+  std::size_t at = 0;
+  for (; bytes.size() - at >= kBlock; at += kBlock) {
+    for (std::size_t i = 0; i < kBlock; ++i) sum += bytes[at + i];
+  }
+  for (; at < bytes.size(); ++at) sum += bytes[at];
+  return sum;
 }
 
 }  // namespace chromaforger

@@ -227,4 +227,8 @@ std::optional<std::string> WriteStream(int fd, std::span<const std::uint8_t> byt
   return std::nullopt;
 }
 
+void PrintText(int fd, std::string_view text) {
+  platform::WriteWhole(fd, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 }  // namespace chromaforger

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace chromaforger {
 
@@ -27,5 +28,10 @@ std::optional<std::string> WriteToPath(const std::filesystem::path& path,
 // it cannot.
 std::optional<std::string> WriteStream(int fd, std::span<const std::uint8_t> bytes,
                                        const std::string& name);
+
+// Writes `text`, lines for a person, to the open descriptor `fd` in one call
+// where it can, so that the lines of programs that share it never mix; a failure
+// goes unsaid, as there is nowhere left to say it.
+void PrintText(int fd, std::string_view text);
 
 }  // namespace chromaforger

@@ -1,10 +1,15 @@
 // chromaforger-patch: the ROM patch of the Chromaforger editor for scripts and
 // build pipelines.
+//
+// Its messages are written straight to the descriptors, without iostreams, whose
+// start-up (the locale, eight standard streams) every run would pay for a few lines.
+#include <unistd.h>
+
 #include <csignal>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "host_output.h"
 #include "patch_command.h"
 #include "patch_options.h"
 #include "platform/files.h"
@@ -33,8 +38,9 @@ constexpr std::string_view kHelp =
     "ROMs are patched in place, whole or not at all. Exit 0 done, 1 refused, 2 usage.\n";
 
 int UsageError(const std::string& message) {
-  std::cerr << chromaforger::kPatchProgram << ": " << message
-            << "\nusage: " << chromaforger::kPatchSynopsis << "\n";
+  chromaforger::PrintText(STDERR_FILENO,
+                          std::string(chromaforger::kPatchProgram) + ": " + message +
+                              "\nusage: " + std::string(chromaforger::kPatchSynopsis) + "\n");
   return chromaforger::kUsageFailed;
 }
 
@@ -48,10 +54,11 @@ int main(int argc, char** argv) {
   }
   if (const auto* request = std::get_if<chromaforger::InfoRequest>(&parsed)) {
     if (*request == chromaforger::InfoRequest::kHelp) {
-      std::cout << "usage: " << chromaforger::kPatchSynopsis << "\n\n" << kHelp;
+      chromaforger::PrintText(STDOUT_FILENO, "usage: " + std::string(chromaforger::kPatchSynopsis) +
+                                                 "\n\n" + std::string(kHelp));
     } else {
-      std::cout << chromaforger::kPatchProgram << " (Chromaforger) " << CHROMAFORGER_VERSION
-                << "\n";
+      chromaforger::PrintText(STDOUT_FILENO, std::string(chromaforger::kPatchProgram) +
+                                                 " (Chromaforger) " CHROMAFORGER_VERSION "\n");
     }
     return chromaforger::kPatchDone;
   }
@@ -59,5 +66,5 @@ int main(int argc, char** argv) {
   // with a message, not the end of the program by a signal.
   std::signal(SIGPIPE, SIG_IGN);
   chromaforger::platform::IgnoreFileSizeSignal();
-  return chromaforger::RunPatchCommand(std::get<chromaforger::PatchOptions>(parsed), std::cerr);
+  return chromaforger::RunPatchCommand(std::get<chromaforger::PatchOptions>(parsed), STDERR_FILENO);
 }

@@ -41,8 +41,10 @@ Failure Fail(int exit_code, const std::string& message) {
 template <typename T>
 using Outcome = std::variant<T, Failure>;
 
-void PrintLines(std::ostream& err, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) err << line << "\n";
+void PrintLines(int err, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  PrintText(err, text);
 }
 
 std::span<const std::uint8_t> AsBytes(const std::string& text) {
@@ -113,8 +115,10 @@ Outcome<LoaderCode> ChooseLoader(const PatchOptions& options) {
   platform::HostFileSystem files;
   FailureTrap trap;
   LoaderCode code{};
+  if (const auto found = LoadLoaderCode(files, trap, code)) return UsableLoader(*found, code);
+  // The program's own file is looked up only when the current folder has none.
   const auto installed = InstalledLoaderCode();
-  if (const auto found = LoadLoaderCode(files, trap, code, installed)) {
+  if (const auto found = installed ? LoadLoaderCodeAt(trap, code, *installed) : std::nullopt) {
     return UsableLoader(*found, code);
   }
   std::string message =
@@ -124,19 +128,19 @@ Outcome<LoaderCode> ChooseLoader(const PatchOptions& options) {
 }
 
 // The note for a game that may never run the shades hook, once it is patched.
-void PrintShadesNote(std::ostream& err, const PatchContent& content, const std::string& rom,
+void PrintShadesNote(int err, const PatchContent& content, const std::string& rom,
                      std::span<const std::uint8_t> bytes) {
   if (!content.shades || !LacksVBlankHandler(bytes)) return;
-  err << kPatchProgram << ": note: " << RomName(rom)
-      << ": no VBlank interrupt handler at 0x0040 (reti), so the game may never run the shades "
-         "hook; its shades stay as the plain patch shows them\n";
+  PrintLines(err, {std::string(kPatchProgram) + ": note: " + RomName(rom) +
+                   ": no VBlank interrupt handler at 0x0040 (reti), so the game may never run "
+                   "the shades hook; its shades stay as the plain patch shows them"});
 }
 
 // The ROM patch on the file itself, through the editor's own file steps, so it
 // applies whole or leaves the file as it was; the notes on the ROM go to `err`
 // between the check and the write.
 std::optional<Failure> PatchInPlace(const std::string& path, const PatchContent& content,
-                                    const PatchOptions& options, std::ostream& err) {
+                                    const PatchOptions& options, int err) {
   if (const auto refusal = CheckRomArgument(path, RomSizes::kGameBoy)) {
     return Fail(kRomFailed, *refusal);
   }
@@ -195,7 +199,7 @@ Outcome<std::vector<Output>> CopyOutputs(const PatchOptions& options, const std:
 // The patch on the ROM's bytes in memory: to the copy outputs, or, for a dry
 // run, the list of what it would write.
 std::optional<Failure> PatchCopy(const std::string& rom, const PatchContent& content,
-                                 const PatchOptions& options, std::ostream& err) {
+                                 const PatchOptions& options, int err) {
   Outcome<Bytes> read = ReadRomBytes(rom);
   if (auto* failure = std::get_if<Failure>(&read)) return *failure;
   const Bytes& original = std::get<Bytes>(read);
@@ -219,7 +223,7 @@ std::optional<Failure> PatchCopy(const std::string& rom, const PatchContent& con
 }
 
 std::optional<Failure> PatchOne(const std::string& rom, const PatchContent& content,
-                                const PatchOptions& options, std::ostream& err) {
+                                const PatchOptions& options, int err) {
   if (options.CopyOutputs() || options.dry_run || rom == kStandardStream) {
     return PatchCopy(rom, content, options, err);
   }
@@ -251,7 +255,7 @@ std::optional<Failure> Dump(const std::string& rom, PaletteFormat format) {
 }
 
 // The exit code of a failure, after its lines.
-int Report(const std::optional<Failure>& failure, std::ostream& err) {
+int Report(const std::optional<Failure>& failure, int err) {
   if (!failure) return kPatchDone;
   PrintLines(err, failure->lines);
   return failure->exit_code;
@@ -259,7 +263,7 @@ int Report(const std::optional<Failure>& failure, std::ostream& err) {
 
 }  // namespace
 
-int RunPatchCommand(const PatchOptions& options, std::ostream& err) {
+int RunPatchCommand(const PatchOptions& options, int err) {
   if (options.dump) return Report(Dump(options.roms.front(), options.dump_format), err);
   Outcome<PatchContent> content = ChooseContent(options);
   if (auto* failure = std::get_if<Failure>(&content)) return Report(*failure, err);

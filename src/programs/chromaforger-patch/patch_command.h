@@ -2,8 +2,6 @@
 // loader code, the ROM read and patched, and the patched ROM written.
 #pragma once
 
-#include <ostream>
-
 #include "patch_options.h"
 
 namespace chromaforger {
@@ -15,8 +13,8 @@ inline constexpr int kRomFailed = 1;
 inline constexpr int kUsageFailed = 2;
 
 // Runs what `options` ask for; standard input and output are the ROM "-" and
-// the output "-". Each message names its file and goes to `err`. Gives the exit
-// code.
-int RunPatchCommand(const PatchOptions& options, std::ostream& err);
+// the output "-". Each message names its file and goes to the descriptor `err`.
+// Gives the exit code.
+int RunPatchCommand(const PatchOptions& options, int err);
 
 }  // namespace chromaforger
