@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-enum { kChunkSize = 64 * 1024, kAreaOffset = 0x7F00, kAreaBytes = 210 };
+enum { kChunkSize = 64 * 1024, kBlock = 64, kAreaOffset = 0x7F00, kAreaBytes = 210 };
 
 int main(int argc, char** argv) {
   static unsigned char chunk[kChunkSize];
@@ -21,7 +21,13 @@ int main(int argc, char** argv) {
   if (fd < 0) return 1;
   ssize_t got;
   while ((got = read(fd, chunk, sizeof chunk)) > 0) {
-    for (ssize_t i = 0; i < got; ++i) sum += chunk[i];
+    /* In blocks of a fixed length, which the compiler sums many bytes at a time,
+     * as the patch does: a floor that summed byte by byte would be no floor. */
+    ssize_t at = 0;
+    for (; got - at >= kBlock; at += kBlock) {
+      for (int i = 0; i < kBlock; ++i) sum += chunk[at + i];
+    }
+    for (; at < got; ++at) sum += chunk[at];
   }
   area[0] = (unsigned char)sum;
   const int ok = got == 0 && pwrite(fd, area, sizeof area, kAreaOffset) == (ssize_t)sizeof area &&
