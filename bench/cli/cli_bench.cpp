@@ -1,7 +1,8 @@
 // chromaforger-patch as a pipeline runs it, the whole process on a ROM, beside the
 // floor of a patch as a process (patch_floor) and rgbfix when it is installed,
 // interleaved: each round runs each once, on its own copy. Medians in milliseconds;
-// then a batch of 1,000 ROMs, one process each.
+// then a batch of 1,000 ROMs, one process each, the batches interleaved a slice at
+// a time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -32,6 +33,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kPatch = CHROMAFORGER_PATCH_PROGRAM;
 constexpr const char* kFloor = CHROMAFORGER_PATCH_FLOOR;
 constexpr int kBatch = 1000;
+// The batches run interleaved in slices of this many ROMs, back to back within a
+// slice, so that a burst of load on the shared machine falls on every program.
+constexpr int kSlice = 100;
 
 // A scratch folder with the loader code that is the current folder meanwhile, so
 // the programs find their files by the short names a pipeline gives.
@@ -148,8 +152,21 @@ std::string BatchRom(const Patcher& patcher, int index) {
   return patcher.name + std::to_string(index) + ".gb";
 }
 
-// 1,000 ROMs of 32 KiB, one process each, back to back: each program's whole batch
-// on its own ROMs, in turn.
+// One slice of a program's batch, the ROMs from `first` on, back to back; its
+// time in seconds, nullopt when a run failed.
+std::optional<double> RunSlice(const Patcher& patcher, int first) {
+  std::vector<std::string> command = patcher.command;
+  command.emplace_back();
+  const auto start = Clock::now();
+  for (int i = first; i < first + kSlice; ++i) {
+    command.back() = BatchRom(patcher, i);
+    if (!RunProcess(command)) return std::nullopt;
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// 1,000 ROMs of 32 KiB, one process each: each program's batch on its own ROMs,
+// the programs taking turns a slice at a time.
 void BM_Batch(benchmark::State& state) {
   BenchFolder folder;
   std::vector<Patcher> patchers = Patchers(state);
@@ -159,15 +176,13 @@ void BM_Batch(benchmark::State& state) {
   }
   sync();
   for (auto _ : state) {
-    for (Patcher& patcher : patchers) {
-      std::vector<std::string> command = patcher.command;
-      command.emplace_back();
-      const auto start = Clock::now();
-      for (int i = 0; i < kBatch; ++i) {
-        command.back() = BatchRom(patcher, i);
-        if (!RunProcess(command)) return state.SkipWithError((patcher.name + " failed").c_str());
+    for (Patcher& patcher : patchers) patcher.seconds.push_back(0);
+    for (int first = 0; first < kBatch; first += kSlice) {
+      for (Patcher& patcher : patchers) {
+        const auto seconds = RunSlice(patcher, first);
+        if (!seconds) return state.SkipWithError((patcher.name + " failed").c_str());
+        patcher.seconds.back() += *seconds;
       }
-      patcher.seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.SetIterationTime(patchers.front().seconds.back());
   }
