@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -21,6 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMaxOffset = std::numeric_limits<off_t>::max();
+// A temporary file's name: "." + the name it is for (cut to fit) + the mark +
+// six random characters, within the 255 bytes a name may have.
+constexpr std::string_view kTemporaryMark = ".chromaforger-";
+constexpr std::size_t kRandomLength = 6;
+constexpr std::size_t kNameMax = 255;
+constexpr int kMostNameTries = 100;
+
+fs::path FolderOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -188,17 +200,62 @@ mode_t ModeFor(const fs::path& path) {
   return (0666 & ~mask) | S_IRUSR | S_IWUSR;
 }
 
-// The temporary file in the folder of `path`, removed unless it was renamed.
+// What the names of the temporary files for `target` begin with.
+std::string TemporaryPrefix(const fs::path& target) {
+  std::string name = target.filename().string();
+  name.resize(std::min(name.size(), kNameMax - 1 - kTemporaryMark.size() - kRandomLength));
+  return "." + name + std::string(kTemporaryMark);
+}
+
+std::string RandomCharacters() {
+  constexpr std::string_view kCharacters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kCharacters.size() - 1);
+  std::string text;
+  for (std::size_t i = 0; i < kRandomLength; ++i) text += kCharacters[pick(random)];
+  return text;
+}
+
+// Removes the temporary files that runs for `target` left when they were
+// killed. A run at work holds the lock of its own, so only those left are taken.
+void RemoveLeftTemporaries(const fs::path& target) {
+  const std::string prefix = TemporaryPrefix(target);
+  std::error_code error;
+  for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kRandomLength || !name.starts_with(prefix)) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(it->path().c_str());
+    }
+    ::close(fd);
+  }
+}
+
+// The temporary file for `target`, in its folder: unnamed where the file system
+// has such files, so that a killed run leaves nothing; else named, and removed
+// unless it took the target's name. Locked while it is at work.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const fs::path& path) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    name_ = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkstemp(name_.data());
+  explicit TemporaryFile(const fs::path& target) : target_(target) {
+    fd_ = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      name_ = (FolderOf(target) / (TemporaryPrefix(target) + "XXXXXX")).string();
+      fd_ = ::mkstemp(name_.data());
+      if (fd_ < 0) name_.clear();
+    }
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
   ~TemporaryFile() {
+    const int error = errno;
+    if (!name_.empty()) ::unlink(name_.c_str());
     if (fd_ >= 0) ::close(fd_);
-    if (!renamed_) ::unlink(name_.c_str());
+    errno = error;
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -207,15 +264,38 @@ class TemporaryFile {
   bool Fill(std::span<const std::uint8_t> bytes, mode_t mode) {
     return ::fchmod(fd_, mode) == 0 && WriteWhole(fd_, bytes) && ::fsync(fd_) == 0;
   }
-  bool RenameOver(const fs::path& path) {
-    renamed_ = ::rename(name_.c_str(), path.c_str()) == 0;
-    return renamed_;
+  // Gives the file the target's name: a new name at once, an existing one by a
+  // rename over it from a name of its own.
+  bool TakeTargetName() {
+    if (name_.empty()) {
+      if (LinkAs(target_)) return true;
+      if (errno != EEXIST || !LinkAsTemporary()) return false;
+    }
+    if (::rename(name_.c_str(), target_.c_str()) != 0) return false;
+    name_.clear();
+    return true;
   }
 
  private:
+  bool LinkAs(const fs::path& name) const {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+  bool LinkAsTemporary() {
+    for (int tries = 0; tries < kMostNameTries; ++tries) {
+      const fs::path name = FolderOf(target_) / (TemporaryPrefix(target_) + RandomCharacters());
+      if (LinkAs(name)) {
+        name_ = name.string();
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  fs::path target_;
   std::string name_;
   int fd_ = -1;
-  bool renamed_ = false;
 };
 
 // Makes a rename in `folder` last; the browser's file system stores its folder then.
@@ -276,18 +356,13 @@ bool WriteWhole(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 bool ReplaceFileWhole(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  int error = 0;
-  {
-    TemporaryFile temporary(path);
-    if (temporary.opened() && temporary.Fill(bytes, ModeFor(path)) && temporary.RenameOver(path)) {
-      FlushFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
-      return true;
-    }
-    error = errno;
+  RemoveLeftTemporaries(path);
+  TemporaryFile temporary(path);
+  if (!temporary.opened() || !temporary.Fill(bytes, ModeFor(path)) || !temporary.TakeTargetName()) {
+    return false;
   }
-  // What went wrong, not what removing the temporary file did.
-  errno = error;
-  return false;
+  FlushFolder(FolderOf(path));
+  return true;
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -59,9 +59,12 @@ std::optional<std::filesystem::path> ResolvePcName(std::string_view name);
 // Writes all of `bytes` to the open descriptor `fd`.
 bool WriteWhole(int fd, std::span<const std::uint8_t> bytes);
 
-// ReplaceWhole on a host path: a new file in the folder of `path`, flushed and
-// renamed over `path`. A file that was there keeps its permissions; a new one
-// gets those the umask allows. On failure errno says why.
+// ReplaceWhole on a host path: the bytes go to a temporary file in the folder of
+// `path`, unnamed where the file system has such files, which is flushed and then
+// takes the name, so the name holds what it held or all of `bytes`. A file that
+// was there keeps its permissions; a new one gets those the umask allows. A run
+// killed meanwhile leaves no temporary file behind, or one that the next
+// replacement of the same name removes. On failure errno says why.
 bool ReplaceFileWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Makes a write beyond the process's file size limit fail with EFBIG instead
