@@ -24,7 +24,9 @@
 //            again.
 // Once the editor shows with a ROM, window gets a "chromaforger:rom" event whose
 // detail is { name }.
-//   openPreview(name, bytes)  runs the ROM `bytes` in the preview, titled `name`;
+//   openPreview(name, bytes, shades)  runs the ROM `bytes` in the preview, titled
+//            `name`, with the shades hook when `shades` is set (as the editor runs
+//            its ROM when it follows the game's shades);
 //   previewReady  a promise that settles when the preview's first game frame
 //            with the editor's palettes is drawn (it fails when the game cannot
 //            run in this page);
@@ -487,8 +489,9 @@
     say(`${name} could not be opened: the console says why.`);
   }
 
-  // The live preview: the palette memory the editor's palettes give, as the program
-  // last told it (first told at its start), and the game once its core is loaded.
+  // The live preview: what the editor's palettes give (palette memory and the shades
+  // hook's colours), as the program last told it (first told at its start), and the
+  // game once its core is loaded.
   const palettesTold = deferred();
   let palettes = null;
   let preview = null;
@@ -496,12 +499,12 @@
   const previewReady = deferred();
   previewReady.promise.catch(() => {});
 
-  function palettesChanged(bytes) {
-    palettes = bytes;
+  function palettesChanged(memory, hookColors) {
+    palettes = { memory, hookColors };
     palettesTold.resolve();
     if (preview) {
       try {
-        preview.setPalettes(bytes);
+        preview.setPalettes(palettes);
       } catch (error) {
         previewFailed(error);
       }
@@ -529,22 +532,39 @@
     previewReady.resolve();
   }
 
-  async function startPreview(bytes) {
+  // The copy of the ROM `bytes` that the game runs, made by the editor's own module as
+  // the desktop preview makes it, with the shades hook when `shades` is set and the
+  // shades patch would take the ROM; for preview.mjs.
+  function previewGame(bytes, shades) {
+    const module = run.module;
+    const FS = module.FS;
+    FS.writeFile("/tmp/preview-rom", bytes);
+    const colorsAt = module._WritePreviewCopy(shades ? 1 : 0);
+    FS.unlink("/tmp/preview-rom");
+    if (colorsAt === -2) throw new Error("the copy of the ROM could not be made");
+    const rom = FS.readFile("/tmp/preview-copy");
+    FS.unlink("/tmp/preview-copy");
+    return { rom, shades: colorsAt >= 0 ? { colorsAt, lastValuesAt: module._ShadesLastValues() } : null };
+  }
+
+  async function startPreview(bytes, shades) {
     const { Preview } = await import("./preview.mjs");
     await palettesTold.promise;
+    const game = previewGame(bytes, shades);
     if (preview) {
-      preview.load(bytes, palettes);
+      preview.load(game, palettes);
       return;
     }
-    preview = await Preview.start({ canvas: previewCanvas, rom: bytes, palettes, onFrame: previewFrameShown, onError: previewFailed });
+    preview = await Preview.start({ canvas: previewCanvas, game, palettes, onFrame: previewFrameShown, onError: previewFailed });
     // Palettes told while the core was loading.
     preview.setPalettes(palettes);
   }
 
-  // Runs the ROM `bytes` beside the editor; resolves once the game runs.
-  function openPreview(name, bytes) {
+  // Runs the ROM `bytes` beside the editor, with the shades hook when `shades` is set;
+  // resolves once the game runs.
+  function openPreview(name, bytes, shades = false) {
     game.hidden = false;
-    previewTitle.textContent = `${name} preview - ${kPreviewKeys}`;
+    previewTitle.textContent = `${name} preview${shades ? ", shades" : ""} - ${kPreviewKeys}`;
     previewNote.textContent = "";
     if (!window.crossOriginIsolated) {
       isolationMissing();
@@ -552,7 +572,7 @@
     }
     previewCanvas.hidden = false;
     sizePreview();
-    previewOpening = previewOpening.then(() => startPreview(bytes)).catch(previewFailed);
+    previewOpening = previewOpening.then(() => startPreview(bytes, shades)).catch(previewFailed);
     return previewOpening;
   }
 
@@ -632,8 +652,8 @@
         current.waiting = waiting;
         if (waiting) releaseIdle();
       },
-      onPreviewOpen: (name, bytes) => {
-        openPreview(name, bytes);
+      onPreviewOpen: (name, bytes, shades) => {
+        openPreview(name, bytes, shades);
       },
       onPalettes: palettesChanged,
       onProgramEnd: (code) => {

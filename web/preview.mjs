@@ -1,27 +1,35 @@
 // The live preview: the game of the ROM open in the editor, run by the emulator core
 // mGBA (mgba.js and mgba.wasm, loaded only with the first ROM) as the desktop preview
-// runs it: a copy flagged for the Game Boy Color (0x143 = 0x80), no boot ROM, the
-// editor's palettes in palette memory from the first frame on, and again after every
-// change, without a restart. The core draws on a canvas of its own (WebGL); each of
-// its frames is copied to the page's 160 x 144 canvas, through the Color's LCD colours
-// in the corrected view. The core paces the game itself, at 60 frames a second: its
-// frame rate takes whole numbers, and a game held back by pauses catches up after
-// them, so the Game Boy's 59.7275 is out of the page's reach.
+// runs it: the desktop's own copy of the ROM (made by the editor's module, flagged for
+// the Color and with the shades hook when the editor follows the game's shades), no
+// boot ROM, the editor's palettes in palette memory from the first frame on, and again
+// after every change, without a restart; with the hook, its own colours in the running
+// game's ROM too. The core draws on a canvas of its own (WebGL); each of its frames is
+// copied to the page's 160 x 144 canvas, through the Color's LCD colours in the
+// corrected view. The core paces the game itself, at 60 frames a second: its frame
+// rate takes whole numbers, and a game held back by pauses catches up after them, so
+// the Game Boy's 59.7275 is out of the page's reach.
 import createCore from "./mgba.js";
 
-// Where the pinned core's save state keeps palette memory: its video palette of 32 BG
-// words and then 32 OBJ words, low byte first. The preview tests find it in a state of
-// a patched game, so that another core version fails there instead of writing
-// elsewhere; the state's first word (the core's Game Boy state magic and version)
-// guards it here.
+// Where the pinned core's save state keeps what the page changes: palette memory (its
+// video palette of 32 BG words and then 32 OBJ words, low byte first), the I/O
+// registers (0xFF00 on) and the Color's 32 KiB of WRAM (bank n at n * 0x1000). The
+// preview tests find each in a state of a game that marks them, so that another core
+// version fails there instead of writing elsewhere; the state's first word (the core's
+// Game Boy state magic and version) guards them here.
 export const kPaletteOffset = 212;
 export const kPaletteBytes = 128;
+export const kIoOffset = 768;
+export const kWramOffset = 17408;
 const kStateHead = 0x00400003;
 const kSlot = 1;
 const kRomPath = "/data/games/game.gb";
 const kStatePath = `/data/states/game.ss${kSlot}`;
+// The core reads the game's cheats from here, named after the ROM.
+const kCheatsPath = "/data/cheats/game.cheats";
 // Save states with no extra data: neither screenshot nor save data, just the machine.
 const kRawState = 0;
+const kBgp = 0x47;  // BGP, OBP0, OBP1: the registers the shades hook follows
 
 export const kWidth = 160;
 export const kHeight = 144;
@@ -32,12 +40,17 @@ const kButtons = {
   x: "A", z: "B", Enter: "Start", Backspace: "Select",
 };
 
-// The copy of the ROM the game runs: as a Color runs the patched ROM.
-function colorCopy(rom) {
-  const copy = new Uint8Array(Math.max(rom.length, 0x8000)).fill(0xff);
-  copy.set(rom);
-  copy[0x143] = 0x80;
-  return copy;
+// A Game Boy Game Genie code that puts `value` at ROM address `address` (below 0x8000):
+// the core writes it into its copy of the ROM, where the game reads it at once.
+export function gameGenieCode(address, value) {
+  const hex = (number) => number.toString(16).toUpperCase().padStart(3, "0");
+  const first = (value << 4) | ((address >> 8) & 0xf);
+  const second = ((address & 0xff) << 4) | ((address >> 12) ^ 0xf);
+  return `${hex(first)}-${hex(second)}`;
+}
+
+function sameBytes(a, b) {
+  return a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 
 // The Color's LCD colour of the pixel (r, g, b) whose channels widen 5-bit values as
@@ -68,18 +81,22 @@ function correct(context) {
   context.putImageData(image, 0, 0);
 }
 
-// A running game on `canvas` (the page's 2D canvas). `onFrame(count)` is told each
-// frame drawn, `onError(error)` a failure outside the caller's calls; `palettes` is
-// the palette memory to show (kPaletteBytes bytes).
+// A running game on `canvas` (the page's 2D canvas). `game` is the copy to run:
+// { rom, shades }, where shades, for a copy with the shades hook, says where the hook's
+// colours lie in the ROM (colorsAt) and where it keeps the shades of its last rewrite
+// in WRAM (lastValuesAt), and is null without the hook. `palettes` is what the game is
+// to show: { memory (kPaletteBytes of palette memory), hookColors (the hook's 24
+// colour bytes) }. `onFrame(count)` is told each frame drawn, `onError(error)` a
+// failure outside the caller's calls.
 export class Preview {
-  static async start({ canvas, rom, palettes, onFrame, onError }) {
+  static async start({ canvas, game, palettes, onFrame, onError }) {
     const screen = document.createElement("canvas");
     // The copy reads the core's picture after it is drawn, in the same task.
     const getContext = screen.getContext.bind(screen);
     screen.getContext = (type, options) => getContext(type, { ...options, preserveDrawingBuffer: true });
     const core = await createCore({ canvas: screen });
     const preview = new Preview(core, screen, canvas, onFrame, onError);
-    preview.load(rom, palettes);
+    preview.load(game, palettes);
     return preview;
   }
 
@@ -93,6 +110,8 @@ export class Preview {
     this.corrected = false;
     this.held = new Set();
     this.palettes = null;
+    this.shades = null;
+    this.romColors = null;
     this.running = false;
     this.starting = null;
     this.drawing = null;
@@ -116,49 +135,84 @@ export class Preview {
     FS.mkdir("/autosave");
   }
 
-  load(rom, palettes) {
+  load(game, palettes) {
     const { core } = this;
     if (core.gameName) core.quitGame();
-    core.FS.writeFile(kRomPath, colorCopy(rom));
+    // The core keeps a game's cheats in a file when it ends, which the next load reads.
+    this.dropCheats();
+    const rom = Uint8Array.from(game.rom);
+    if (game.shades) rom.set(palettes.hookColors, game.shades.colorsAt);
+    core.FS.writeFile(kRomPath, rom);
     if (!core.loadGame(kRomPath)) throw new Error("the emulator refused the ROM");
     core.setVolume(0);
     core.pauseAudio();
+    this.shades = game.shades;
     this.palettes = palettes;
+    this.romColors = palettes.hookColors;
     this.running = false;
     this.starting = null;
     // The core forgets its callbacks with the game they were given for.
     core.addCoreCallbacks({ videoFrameEndedCallback: () => this.frameEnded() });
   }
 
+  dropCheats() {
+    if (this.core.FS.analyzePath(kCheatsPath).exists) this.core.FS.unlink(kCheatsPath);
+  }
+
   // Back to the game's first frame, with the palettes: the reset and the palettes'
   // arrival both happen while the game is paused.
   restart() {
-    const { core } = this;
-    core.pauseGame();
-    try {
-      core.quickReload();
+    this.paused(() => {
+      this.core.quickReload();
       this.frames = 0;
-      this.putPalettes();
-    } finally {
-      core.resumeGame();
-    }
+      this.putHookColors();
+      this.putPalettes({ rewrite: false });
+    });
     this.running = true;
   }
 
+  // As the desktop preview takes a change: nothing when palette memory stays as it is;
+  // else palette memory, the hook's colours, and the hook made to rewrite the palettes
+  // at the next VBlank.
   setPalettes(palettes) {
+    if (sameBytes(palettes.memory, this.palettes.memory)) return;
     this.palettes = palettes;
     if (!this.running) return;
+    this.paused(() => {
+      this.putHookColors();
+      this.putPalettes({ rewrite: true });
+    });
+  }
+
+  paused(task) {
     this.core.pauseGame();
     try {
-      this.putPalettes();
+      task();
     } finally {
       this.core.resumeGame();
     }
   }
 
+  // The hook's colours that changed into the running game's ROM, where the hook reads
+  // them: as Game Genie codes, which the core writes into its copy when it loads them.
+  putHookColors() {
+    const colors = this.palettes.hookColors;
+    if (!this.shades || sameBytes(colors, this.romColors)) return;
+    const codes = [];
+    colors.forEach((value, i) => {
+      if (value !== this.romColors[i]) codes.push(gameGenieCode(this.shades.colorsAt + i, value));
+    });
+    this.core.FS.writeFile(kCheatsPath, `# Chromaforger's colours\n${codes.join("\n")}\n`);
+    const loaded = this.core.autoLoadCheats();
+    this.dropCheats();
+    if (!loaded) throw new Error("the emulator took no new colours for the shades hook");
+    this.romColors = colors;
+  }
+
   // Puts the palettes into palette memory through a save state of the paused game; the
-  // next frame shows them.
-  putPalettes() {
+  // next frame shows them. With `rewrite`, the hook finds values in its record of the
+  // last rewrite that the game's registers cannot match, and rewrites at the next blank.
+  putPalettes({ rewrite }) {
     const { core } = this;
     if (!core.saveStateSlot(kSlot, kRawState)) throw new Error("the emulator saved no state");
     const state = core.FS.readFile(kStatePath);
@@ -166,7 +220,11 @@ export class Preview {
     if (head !== kStateHead) {
       throw new Error(`the emulator's save state is not the one this page knows (${head.toString(16)})`);
     }
-    state.set(this.palettes, kPaletteOffset);
+    state.set(this.palettes.memory, kPaletteOffset);
+    if (rewrite && this.shades) {
+      const last = kWramOffset + this.shades.lastValuesAt;
+      for (let i = 0; i < 3; i++) state[last + i] = ~state[kIoOffset + kBgp + i] & 0xff;
+    }
     core.FS.writeFile(kStatePath, state);
     if (!core.loadStateSlot(kSlot, kRawState)) throw new Error("the emulator loaded no state");
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "preview/lcd_colors.h"
+#include "rom_image/preview_copy.h"
 #include "rom_image/shades.h"
 
 namespace chromaforger {
@@ -29,12 +30,7 @@ namespace {
 
 static_assert(sizeof(color_t) == sizeof(std::uint32_t), "libmgba built with 32-bit colours");
 
-constexpr std::size_t kColorFlagOffset = 0x0143;
-constexpr std::uint8_t kColorFlag = 0x80;
 constexpr std::size_t kHeaderEnd = 0x0150;
-// The smallest cartridge: two banks. A shorter image is filled up as an empty bus reads.
-constexpr std::size_t kSmallestRom = 0x8000;
-constexpr std::uint8_t kEmptyBus = 0xFF;
 constexpr int kObjPaletteFirst = 32;  // video.palette: BG words 0-31, OBJ words 32-63
 // The core's clock counts half dots, in either speed of the Color's processor.
 constexpr std::uint32_t kTicksPerDot = 2;
@@ -60,18 +56,6 @@ std::optional<std::string> SizeProblem(std::size_t size) {
     return "too large for a Game Boy ROM: " + std::to_string(size) + " bytes, more than 8 MiB";
   }
   return std::nullopt;
-}
-
-// The ROM as a Color runs it once patched: flagged for the Color.
-std::vector<std::uint8_t> ColorCopy(std::span<const std::uint8_t> rom, const PaletteTable& table,
-                                    bool shades) {
-  std::vector<std::uint8_t> copy(rom.begin(), rom.end());
-  if (copy.size() < kSmallestRom) copy.resize(kSmallestRom, kEmptyBus);
-  // The hook as the shades patch places it, or none, as the plain patch leaves it.
-  RemoveShades(copy);
-  if (shades && !CheckShades(rom)) ApplyShades(copy, BuildPaletteBlock(table));
-  copy[kColorFlagOffset] = kColorFlag;
-  return copy;
 }
 
 constexpr std::uint8_t kBgp = 0x47;
@@ -200,7 +184,7 @@ std::optional<std::string> GamePreview::Load(std::span<const std::uint8_t> rom,
                                              const PaletteTable& table, bool shades) {
   if (auto problem = SizeProblem(rom.size())) return problem;
   auto emulator = std::make_unique<Emulator>();
-  const std::vector<std::uint8_t> copy = ColorCopy(rom, table, shades);
+  const std::vector<std::uint8_t> copy = PreviewCopy(rom, table, shades);
   if (auto problem = emulator->Start(copy)) return problem;
   emulator_ = std::move(emulator);
   shades_colors_ = ShadesColorsOffset(copy);

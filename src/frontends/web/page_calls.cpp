@@ -119,10 +119,15 @@ EM_JS(void, ProgramEndedInBrowser, (int exit_code), { Module["onProgramEnd"](exi
 
 // The page keeps copies: the program's memory may move as it grows.
 EM_JS(void, OpenPreviewInBrowser,
-      (const char* name, int name_length, const std::uint8_t* rom, int size),
-      { Module["onPreviewOpen"](UTF8ToString(name, name_length), HEAPU8.slice(rom, rom + size)); });
-EM_JS(void, PalettesChangedInBrowser, (const std::uint8_t* bytes, int size),
-      { Module["onPalettes"](HEAPU8.slice(bytes, bytes + size)); });
+      (const char* name, int name_length, const std::uint8_t* rom, int size, bool shades), {
+        Module["onPreviewOpen"](UTF8ToString(name, name_length), HEAPU8.slice(rom, rom + size),
+                                shades);
+      });
+EM_JS(void, PalettesChangedInBrowser,
+      (const std::uint8_t* memory, int memory_size, const std::uint8_t* shades, int shades_size), {
+        Module["onPalettes"](HEAPU8.slice(memory, memory + memory_size),
+                             HEAPU8.slice(shades, shades + shades_size));
+      });
 
 }  // namespace
 
@@ -165,12 +170,14 @@ void WriteConsole(std::string_view text) {
 }
 void FrameShown(bool first) { FrameShownInBrowser(first); }
 void ProgramEnded(int exit_code) { ProgramEndedInBrowser(exit_code); }
-void OpenPreview(std::string_view rom_name, std::span<const std::uint8_t> rom) {
+void OpenPreview(std::string_view rom_name, std::span<const std::uint8_t> rom, bool shades) {
   OpenPreviewInBrowser(rom_name.data(), static_cast<int>(rom_name.size()), rom.data(),
-                       static_cast<int>(rom.size()));
+                       static_cast<int>(rom.size()), shades);
 }
-void PalettesChanged(std::span<const std::uint8_t> palette_memory) {
-  PalettesChangedInBrowser(palette_memory.data(), static_cast<int>(palette_memory.size()));
+void PalettesChanged(std::span<const std::uint8_t> palette_memory,
+                     std::span<const std::uint8_t> shades_colors) {
+  PalettesChangedInBrowser(palette_memory.data(), static_cast<int>(palette_memory.size()),
+                           shades_colors.data(), static_cast<int>(shades_colors.size()));
 }
 
 }  // namespace chromaforger::platform::page

@@ -59,9 +59,11 @@ void ToggleFullscreen();
 void WriteConsole(std::string_view text);
 void FrameShown(bool first);
 void ProgramEnded(int exit_code);
-// The game preview beside the editor: a ROM to run, and the palette memory its game is
-// to show, from the start and after every change.
-void OpenPreview(std::string_view rom_name, std::span<const std::uint8_t> rom);
-void PalettesChanged(std::span<const std::uint8_t> palette_memory);
+// The game preview beside the editor: a ROM to run, with the shades hook or without; the
+// palette memory its game is to show and the hook's own colours, from the start and
+// after every change.
+void OpenPreview(std::string_view rom_name, std::span<const std::uint8_t> rom, bool shades);
+void PalettesChanged(std::span<const std::uint8_t> palette_memory,
+                     std::span<const std::uint8_t> shades_colors);
 
 }  // namespace chromaforger::platform::page

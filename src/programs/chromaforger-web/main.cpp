@@ -27,6 +27,9 @@
 #include "patch_file/patch_file.h"
 #include "platform/files.h"
 #include "rom_image/palette_memory.h"
+#include "rom_image/preview_copy.h"
+#include "rom_image/rom_image.h"
+#include "rom_image/shades.h"
 
 namespace {
 
@@ -37,7 +40,8 @@ void FeedPreview(const chromaforger::PaletteTable& table) {
   std::array<std::uint8_t, 2 * chromaforger::kPaletteMemoryBytes> bytes{};
   std::copy(memory.bg.begin(), memory.bg.end(), bytes.begin());
   std::copy(memory.obj.begin(), memory.obj.end(), bytes.begin() + memory.bg.size());
-  page::PalettesChanged(bytes);
+  page::PalettesChanged(bytes,
+                        chromaforger::ShadesColorsOf(chromaforger::BuildPaletteBlock(table)));
 }
 
 // The start with the ROM `path`, or the exit code after its message.
@@ -56,10 +60,13 @@ std::variant<chromaforger::StartOptions, int> StartWith(chromaforger::platform::
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The scratch files of a patch file, in memory outside the working folder.
+// The scratch files of a patch file and of the preview's copy, in memory outside the
+// working folder.
 constexpr const char* kPatchOriginal = "/tmp/patch-original";
 constexpr const char* kPatchTarget = "/tmp/patch-target";
 constexpr const char* kPatchOut = "/tmp/patch-out";
+constexpr const char* kPreviewRom = "/tmp/preview-rom";
+constexpr const char* kPreviewCopy = "/tmp/preview-copy";
 
 std::optional<Bytes> ReadWhole(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
@@ -99,6 +106,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WritePatchFile(int format) {
   return WriteWhole(kPatchOut, *patch) ? 0 : 2;
 }
 
+// The live preview's ROM: writes kPreviewCopy, the copy of the ROM in kPreviewRom that
+// the game runs, the desktop preview's (rom_image/preview_copy.h), with the shades hook
+// when `shades` is not 0 and the shades patch would take the ROM. The hook holds the
+// default colours there: the page puts the editor's in, at the offset this gives; -1
+// for a copy without the hook, -2 when a file cannot be read or written. Called as
+// WritePatchFile is.
+extern "C" EMSCRIPTEN_KEEPALIVE int WritePreviewCopy(int shades) {
+  const auto rom = ReadWhole(kPreviewRom);
+  if (!rom) return -2;
+  const Bytes copy =
+      chromaforger::PreviewCopy(*rom, chromaforger::DefaultPaletteTable(), shades != 0);
+  if (!WriteWhole(kPreviewCopy, copy)) return -2;
+  const auto colors = chromaforger::ShadesColorsOffset(copy);
+  return colors ? static_cast<int>(*colors) : -1;
+}
+
+// Where the hook keeps the shades of its last rewrite, as a place in the Color's 32 KiB
+// of WRAM (bank n at n * 0x1000): the page makes the hook rewrite the palettes at the
+// next VBlank after their colours change, as the desktop preview does.
+extern "C" EMSCRIPTEN_KEEPALIVE int ShadesLastValues() {
+  constexpr int kBankSize = 0x1000;
+  return chromaforger::kShadesLastBank * kBankSize +
+         (chromaforger::kShadesLastValues & (kBankSize - 1));
+}
+
 int main(int argc, char** argv) {
   chromaforger::platform::HostFileSystem files;
   chromaforger::platform::WebPlatform platform(files);
@@ -120,7 +152,7 @@ int main(int argc, char** argv) {
   options.shades = options.shades || shades;
   if (!options.rom_path.empty()) {
     page::OpenPreview(std::filesystem::path(options.rom_path).filename().string(),
-                      options.rom_bytes);
+                      options.rom_bytes, options.shades);
   }
   // The page feeds a preview it opens later, too: it is told the palettes from the start.
   options.on_palette_change = FeedPreview;
