@@ -112,6 +112,7 @@ export class Preview {
     this.palettes = null;
     this.shades = null;
     this.romColors = null;
+    this.palettesDue = false;
     this.running = false;
     this.starting = null;
     this.drawing = null;
@@ -151,6 +152,7 @@ export class Preview {
     this.romColors = palettes.hookColors;
     this.running = false;
     this.starting = null;
+    this.palettesDue = false;
     // The core forgets its callbacks with the game they were given for.
     core.addCoreCallbacks({ videoFrameEndedCallback: () => this.frameEnded() });
   }
@@ -172,16 +174,20 @@ export class Preview {
   }
 
   // As the desktop preview takes a change: nothing when palette memory stays as it is;
-  // else palette memory, the hook's colours, and the hook made to rewrite the palettes
-  // at the next VBlank.
+  // else palette memory, and with the shades hook its colours and a rewrite of the
+  // palettes at the next VBlank. The core writes the hook's colours into its ROM at the
+  // end of the next frame, so the rest follows there, where the game waits as it does
+  // here, at the start of its VBlank.
   setPalettes(palettes) {
     if (sameBytes(palettes.memory, this.palettes.memory)) return;
     this.palettes = palettes;
     if (!this.running) return;
-    this.paused(() => {
-      this.putHookColors();
-      this.putPalettes({ rewrite: true });
-    });
+    if (this.shades) {
+      this.paused(() => this.putHookColors());
+      this.palettesDue = true;
+    } else {
+      this.paused(() => this.putPalettes({ rewrite: false }));
+    }
   }
 
   paused(task) {
@@ -234,15 +240,21 @@ export class Preview {
     this.draw();
   }
 
-  // The core tells the frames from its own thread, and resets the game there when it
-  // first runs it, after the load: the game starts again from its first frame once
-  // that happened, outside the core's call. The frames before are never shown.
+  // The core tells the frames from its own thread, which waits for the call at the
+  // start of the VBlank, before the game's VBlank handler: palettes due go in there.
+  // It resets the game there when it first runs it, after the load: the game starts
+  // again from its first frame once that happened, outside the core's call. The frames
+  // before are never shown.
   frameEnded() {
     if (!this.running) {
       this.starting = this.starting || setTimeout(() => this.guarded(() => this.restart()));
       return;
     }
     this.frames++;
+    if (this.palettesDue) {
+      this.palettesDue = false;
+      this.guarded(() => this.putPalettes({ rewrite: true }));
+    }
     // The core's thread tells the frame; the core's own loop on this thread draws it
     // on its canvas at the next animation frame, before the copy asked for now.
     if (this.drawing) return;

@@ -4,14 +4,14 @@
 // page is served without cross-origin isolation.
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { runDriver } from "./support/driver.mjs";
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
 import {
-  colorAt, desktopFrame, differingPixels, framesAfter, framesFromNow, kJoypadRom, patchedRom,
-  previewPicture,
+  colorAt, desktopFrame, differingPixels, framesAfter, framesFromNow, kJoypadRom, kMarksRom,
+  kShadesRom, kSpritesRom, patchedRom, previewPicture,
 } from "./support/preview_page.mjs";
 import { editColor } from "./support/scripts.mjs";
 import { bundledFiles, kRepository } from "./support/site.mjs";
@@ -39,6 +39,48 @@ function distinctPaletteMemory() {
   return bytes;
 }
 
+// The ROM flagged for the Color, as the preview's copy is.
+function colorFlagged(rom) {
+  const copy = Buffer.from(rom);
+  copy[0x143] = 0x80;
+  return copy;
+}
+
+// Every offset of `bytes` in `haystack`.
+function findAll(haystack, bytes) {
+  const at = [];
+  for (let i = 0; i + bytes.length <= haystack.length; i++) {
+    if (bytes.every((byte, k) => haystack[i + k] === byte)) at.push(i);
+  }
+  return at;
+}
+
+// A raw save state of `rom` after 30 frames (the marks game takes some 17 to write its
+// marks) in a core of its own, as the page's preview saves one.
+async function rawState(editor, rom) {
+  const state = await editor.page.evaluate(async (text) => {
+    const { default: createCore } = await import("./mgba.js");
+    const core = await createCore({ canvas: document.createElement("canvas") });
+    core.FS.mkdir("/data");
+    core.FS.mount(core.FS.filesystems.MEMFS, {}, "/data");
+    for (const folder of ["games", "saves", "states", "cheats"]) core.FS.mkdir(`/data/${folder}`);
+    core.FS.writeFile("/data/games/t.gb", Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
+    core.loadGame("/data/games/t.gb");
+    await new Promise((resolve) => {
+      let frames = 0;
+      core.addCoreCallbacks({ videoFrameEndedCallback: () => ++frames === 30 && setTimeout(resolve) });
+    });
+    core.pauseGame();
+    core.saveStateSlot(1, 0);
+    const bytes = core.FS.readFile("/data/states/t.ss1");
+    core.quitGame();
+    let out = "";
+    for (const byte of bytes) out += String.fromCharCode(byte);
+    return btoa(out);
+  }, rom.toString("base64"));
+  return Buffer.from(state, "base64");
+}
+
 function previewReady(editor) {
   return editor.page.evaluate(() => window.chromaforger.previewReady);
 }
@@ -52,25 +94,36 @@ function watchRequests(page) {
 
 // The preview's picture is the desktop's frame of the same number; with `slack`, one
 // up to that many frames away: the core's thread runs the game and tells its frames to
-// the page's thread, which reads the picture a moment later.
-async function assertDesktopPicture(editor, rom, { slack = 0 } = {}) {
+// the page's thread, which reads the picture a moment later. `options` go to desktopFrame.
+async function assertDesktopPicture(editor, rom, { slack = 0, ...options } = {}) {
   const shown = await previewPicture(editor.page);
   const differences = [];
   for (let frame = Math.max(1, shown.frame - slack); frame <= shown.frame + slack; frame++) {
-    differences.push(differingPixels(shown, await desktopFrame(rom, frame)));
+    differences.push(differingPixels(shown, await desktopFrame(rom, frame, options)));
   }
   const best = differences.reduce((a, b) => (b.length < a.length ? b : a));
   assert.deepEqual(best, [], `frame ${shown.frame}`);
   return shown;
 }
 
-// A page (no ROM in its address) whose preview runs the JOYPAD test game by openPreview.
-async function openJoypad(session) {
-  const joypad = await readFile(kJoypadRom);
+// A page (no ROM in its address) whose preview runs the test game `path` by openPreview,
+// with the shades hook when `shades` is set.
+async function openGame(session, path, { shades = false } = {}) {
+  const rom = await readFile(path);
   const editor = await EditorPage.open(session);
-  await editor.page.evaluate((rom) => {
-    window.chromaforger.openPreview("JOYPAD.GB", Uint8Array.from(atob(rom), (c) => c.charCodeAt(0)));
-  }, joypad.toString("base64"));
+  await editor.page.evaluate(({ name, text, shades }) => {
+    window.chromaforger.openPreview(name, Uint8Array.from(atob(text), (c) => c.charCodeAt(0)), shades);
+  }, { name: basename(path), text: rom.toString("base64"), shades });
+  await previewReady(editor);
+  return editor;
+}
+
+// A page whose editor starts with the shades test game, following the game's shades.
+async function openShadesGame(session) {
+  const editor = await EditorPage.open(session);
+  await editor.upload({ "SHADES.GB": await readFile(kShadesRom) });
+  await editor.page.check("#shades");
+  await editor.page.goto(`${editor.url}?rom=SHADES.GB`);
   await previewReady(editor);
   return editor;
 }
@@ -131,33 +184,30 @@ describe("served with cross-origin isolation", () => {
     await editor.close();
   });
 
-  test("the core's save state keeps palette memory where the page writes it", async () => {
-    const patched = await patchedRom((await bundledFiles())["DEMO.GB"], distinctPalettes());
+  test("the core's save state keeps palette memory, the registers and WRAM where the page writes them", async () => {
     const editor = await EditorPage.open(session);
-    const found = await editor.page.evaluate(async ({ rom, memory }) => {
-      const { kPaletteOffset, kPaletteBytes } = await import("./preview.mjs");
-      const { default: createCore } = await import("./mgba.js");
-      const core = await createCore({ canvas: document.createElement("canvas") });
-      core.FS.mkdir("/data");
-      core.FS.mount(core.FS.filesystems.MEMFS, {}, "/data");
-      for (const folder of ["games", "saves", "states"]) core.FS.mkdir(`/data/${folder}`);
-      core.FS.writeFile("/data/games/t.gb", Uint8Array.from(atob(rom), (c) => c.charCodeAt(0)));
-      core.loadGame("/data/games/t.gb");
-      await new Promise((resolve) => {
-        let frames = 0;
-        core.addCoreCallbacks({ videoFrameEndedCallback: () => ++frames === 10 && setTimeout(resolve) });
-      });
-      core.pauseGame();
-      core.saveStateSlot(1, 0);
-      const state = core.FS.readFile("/data/states/t.ss1");
-      const at = [];
-      for (let i = 0; i + memory.length <= state.length; i++) {
-        if (memory.every((byte, k) => state[i + k] === byte)) at.push(i);
-      }
-      return { at, kPaletteOffset, kPaletteBytes };
-    }, { rom: patched.toString("base64"), memory: distinctPaletteMemory() });
-    assert.equal(found.kPaletteBytes, 128);
-    assert.deepEqual(found.at, [found.kPaletteOffset], "the palette memory's one place in a state");
+    const layout = await editor.page.evaluate(async () => {
+      const { kPaletteOffset, kPaletteBytes, kIoOffset, kWramOffset } = await import("./preview.mjs");
+      return { kPaletteOffset, kPaletteBytes, kIoOffset, kWramOffset };
+    });
+    assert.equal(layout.kPaletteBytes, 128);
+
+    const patched = await patchedRom((await bundledFiles())["DEMO.GB"], distinctPalettes());
+    const palettes = await rawState(editor, patched);
+    assert.deepEqual(findAll(palettes, distinctPaletteMemory()), [layout.kPaletteOffset], "the palette memory's one place in a state");
+
+    // The marks game's registers and WRAM banks 1-7, each bank's bytes (address & 0xFF) ^ (bank * 0x25).
+    const marks = await rawState(editor, colorFlagged(await readFile(kMarksRom)));
+    const registers = [[0x42, 0x3a], [0x43, 0x5c], [0x45, 0x6d], [0x47, 0xd1], [0x48, 0xb7], [0x49, 0x9f], [0x4a, 0x53], [0x4b, 0x71]];
+    const io = [];
+    for (let at = 0; at + 0x4c <= marks.length; at++) {
+      if (registers.every(([register, value]) => marks[at + register] === value)) io.push(at);
+    }
+    assert.deepEqual(io, [layout.kIoOffset], "the registers' one place");
+    for (let bank = 1; bank <= 7; bank++) {
+      const bytes = Array.from({ length: 0x1000 }, (_, i) => (i & 0xff) ^ ((bank * 0x25) & 0xff));
+      assert.deepEqual(findAll(marks, bytes), [layout.kWramOffset + bank * 0x1000], `WRAM bank ${bank}'s one place`);
+    }
     await editor.close();
   });
 
@@ -182,8 +232,54 @@ describe("served with cross-origin isolation", () => {
     await editor.close();
   });
 
+  test("a game that moves sprites shows the desktop's picture once they stand still", async () => {
+    const editor = await openGame(session, kSpritesRom);
+    await framesAfter(editor.page, 0, 90);
+    await assertDesktopPicture(editor, await readFile(kSpritesRom));
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
+  test("following the game's shades, the preview runs the desktop's hooked game through its fades", async () => {
+    const editor = await openShadesGame(session);
+    const title = await editor.page.textContent("#preview-title");
+    assert.match(title, /^SHADES\.GB preview, shades - arrows/);
+    const rom = await readFile(kShadesRom);
+    // Fades to white and black, an inversion, the background off, sprite shades apart.
+    for (const frames of [20, 45, 70, 95]) {
+      await framesAfter(editor.page, 0, frames);
+      await assertDesktopPicture(editor, rom, { slack: 1, shades: true });
+    }
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
+  // The sprites game keeps its turned-round BGP, so that only an edit makes the hook
+  // rewrite the palettes; the shades game changes its shades every fourth frame.
+  test("following the game's shades, a colour entry reaches the hook's colours within two frames", async () => {
+    const editor = await openGame(session, kSpritesRom, { shades: true });
+    const rom = await readFile(kSpritesRom);
+    await framesAfter(editor.page, 0, 90);
+    const before = await assertDesktopPicture(editor, rom, { shades: true });
+    // BG palette 0, colour 1: the band of colour 2, which BGP shows as shade 1.
+    await editor.play(editColor(0, 1, [31, 0, 0]));
+    await framesFromNow(editor.page, 2);
+    const palettes = "BG0 $0000 $001F $5EF7 $7FFF\n";
+    const changed = await assertDesktopPicture(editor, rom, { shades: true, palettes });
+    const desktopChange = differingPixels(
+      await desktopFrame(rom, changed.frame, { shades: true }),
+      await desktopFrame(rom, changed.frame, { shades: true, palettes }),
+    );
+    assert.deepEqual(differingPixels(before, changed), desktopChange, "the pixels the desktop's picture changes in");
+    assert.ok(desktopChange.length > 0, "some");
+    assert.ok(desktopChange.every((pixel) => Math.floor(Number(pixel.split(",")[0]) / 40) === 2), "in that band alone");
+    assert.ok(changed.frame > before.frame, "the game ran on, no restart");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
   test("the game keeps running through colour entries; F5 restarts it with the palettes; C shows the LCD's colours", async () => {
-    const editor = await openJoypad(session);
+    const editor = await openGame(session, kJoypadRom);
     // A held for some frames, so that the game reads it.
     await editor.page.click("#preview");
     await editor.page.keyboard.down("x");
@@ -216,7 +312,7 @@ describe("served with cross-origin isolation", () => {
   });
 
   test("the game's keys reach it only while its canvas has the focus, and are let go with it", async () => {
-    const editor = await openJoypad(session);
+    const editor = await openGame(session, kJoypadRom);
     const up = colorAt(await previewPicture(editor.page), ...kSlotA);
     const editorPicture = () => editor.page.$eval("#screen", (canvas) => canvas.toDataURL());
     const quiet = await editorPicture();

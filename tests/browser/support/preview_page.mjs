@@ -12,7 +12,12 @@ import { kRepository } from "./site.mjs";
 const kHostBuild = process.env.CHROMAFORGER_HOST_BUILD || join(kRepository, "build");
 const run = promisify(execFile);
 
+// The host build's test games: buttons, moving sprites, marks for the save state's
+// layout, and the shades test game (the frame's work in its VBlank handler).
 export const kJoypadRom = join(kHostBuild, "tests", "preview", "JOYPAD.GB");
+export const kSpritesRom = join(kHostBuild, "tests", "preview", "SPRITES.GB");
+export const kMarksRom = join(kHostBuild, "tests", "preview", "MARKS.GB");
+export const kShadesRom = join(kHostBuild, "tests", "emulator", "SHADES0.GB");
 
 async function inScratch(task) {
   const dir = await mkdtemp(join(tmpdir(), "chromaforger-preview-"));
@@ -23,12 +28,19 @@ async function inScratch(task) {
   }
 }
 
-// The desktop GamePreview's frame `frames` of `rom` (bytes), as { width, height, rgb }.
-export function desktopFrame(rom, frames, { corrected = false } = {}) {
+// The desktop GamePreview's frame `frames` of `rom` (bytes), as { width, height, rgb }:
+// with the ROM's own palettes, or those of the palette file text `palettes`; with the
+// shades hook when `shades` is set; in the LCD's colours when `corrected` is.
+export function desktopFrame(rom, frames, { corrected = false, shades = false, palettes = null } = {}) {
   return inScratch(async (dir) => {
     await writeFile(join(dir, "game.gb"), rom);
-    const args = [join(dir, "game.gb"), String(frames), join(dir, "frame.png")];
-    await run(join(kHostBuild, "bin", "preview_reference"), corrected ? [...args, "corrected"] : args);
+    const options = [...(corrected ? ["--corrected"] : []), ...(shades ? ["--shades"] : [])];
+    if (palettes !== null) {
+      await writeFile(join(dir, "palettes.txt"), palettes);
+      options.push("--palettes", join(dir, "palettes.txt"));
+    }
+    const operands = [join(dir, "game.gb"), String(frames), join(dir, "frame.png")];
+    await run(join(kHostBuild, "bin", "preview_reference"), [...options, ...operands]);
     return readPng(join(dir, "frame.png"));
   });
 }
