@@ -5,7 +5,9 @@
 // ones; shows the program's text console and offers a new start when the
 // program has ended. With a ROM open (the address's, or openPreview), the game
 // runs beside the editor in the live preview (preview.mjs, which loads the
-// emulator core), fed every palette change. Each upload keeps its bytes as
+// emulator core), fed every palette change: the desktop preview's copy of the ROM,
+// made by the program's module, with the shades hook when the editor follows the
+// game's shades. Each upload keeps its bytes as
 // uploaded in the folder's originals/, so that a ROM patched since also
 // downloads as an IPS or BPS patch against them.
 //

@@ -7,8 +7,9 @@
 // game's ROM too. The core draws on a canvas of its own (WebGL); each of its frames is
 // copied to the page's 160 x 144 canvas, through the Color's LCD colours in the
 // corrected view. The core paces the game itself, at 60 frames a second: its frame
-// rate takes whole numbers, and a game held back by pauses catches up after them, so
-// the Game Boy's 59.7275 is out of the page's reach.
+// rate takes whole numbers, a game held back by pauses catches up after them, and no
+// call runs a single frame (unpaced, the core runs some 2,200 a second), so the Game
+// Boy's 59.7275 is out of the page's reach.
 import createCore from "./mgba.js";
 
 // Where the pinned core's save state keeps what the page changes: palette memory (its
@@ -40,9 +41,9 @@ const kButtons = {
   x: "A", z: "B", Enter: "Start", Backspace: "Select",
 };
 
-// A Game Boy Game Genie code that puts `value` at ROM address `address` (below 0x8000):
-// the core writes it into its copy of the ROM, where the game reads it at once.
-export function gameGenieCode(address, value) {
+// A Game Boy Game Genie code that puts `value` at ROM address `address` (below 0x8000,
+// no compare byte): the core writes it into its copy of the ROM at the end of a frame.
+function gameGenieCode(address, value) {
   const hex = (number) => number.toString(16).toUpperCase().padStart(3, "0");
   const first = (value << 4) | ((address >> 8) & 0xf);
   const second = ((address & 0xff) << 4) | ((address >> 12) ^ 0xf);
@@ -200,7 +201,9 @@ export class Preview {
   }
 
   // The hook's colours that changed into the running game's ROM, where the hook reads
-  // them: as Game Genie codes, which the core writes into its copy when it loads them.
+  // them: as Game Genie codes, which the core writes into its copy at the end of the
+  // next frame, and again at each frame's end after it (the core keeps every set of
+  // codes it loads; a later one wins).
   putHookColors() {
     const colors = this.palettes.hookColors;
     if (!this.shades || sameBytes(colors, this.romColors)) return;

@@ -1,18 +1,20 @@
 // The browser edition's figures, measured in Debian's Chromium on a local server
 // (not a test: it prints what it measured).
 //   node bench/web/figures.mjs [sizes] [visits] [key] [idle] [patch]
-//     [preview-bytes] [preview-start] [preview-busy] [preview-edit]
+//     [preview-bytes] [preview-start] [preview-busy] [preview-edit] [preview-edit-shades]
 // Sizes of chromaforger.wasm and chromaforger.js (raw and gzipped), the bytes
 // moved and the first frame after navigation on a first and a later visit, key
 // press to canvas update, main-thread time while the editor idles, an 8 MiB patch
 // in the page, and for the live preview: the bytes the page moves with and without
 // it, its first game frame after it opens, the main thread's share while the game
-// runs, and a colour entry's last Enter to the first game frame in the new colour.
+// runs, and a colour entry's last Enter to the first game frame in the new colour,
+// without the shades hook and with it.
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 
 import { EditorPage, openBrowser } from "../../tests/browser/support/editor_page.mjs";
+import { framesAfter, kSpritesRom } from "../../tests/browser/support/preview_page.mjs";
 import { editColor, patch, patternRom } from "../../tests/browser/support/scripts.mjs";
 import { bundledFiles, kSite } from "../../tests/browser/support/site.mjs";
 
@@ -187,24 +189,27 @@ async function previewBusy(session) {
   await editor.close();
 }
 
-// From the keydown of a colour entry's last Enter to the first frame drawn on the
-// preview canvas that shows the new colour (the demo's second band).
-async function previewEdit(session) {
-  const editor = await EditorPage.open(session, { query: "?rom=DEMO.GB" });
-  await editor.page.evaluate(() => {
+// From the keydown of a colour entry's last Enter (BG 0 colour 1) to the first frame
+// drawn on the preview canvas that shows the new colour at (x, y) of the game `open`
+// starts: the demo's second band; with the shades hook, the sprites game's band of
+// colour 2, which its BGP maps onto colour 1 (the hook's colours reach the core's ROM at
+// the end of the next frame, and the palettes follow there).
+async function previewEdit(session, { open, x, y, label }) {
+  const editor = await open(session);
+  await editor.page.evaluate(({ x, y }) => {
     window.addEventListener("keydown", (event) => { window.keyTime = event.timeStamp; }, true);
     const context = document.getElementById("preview").getContext("2d");
     const draw = context.drawImage;
     context.drawImage = function (...args) {
       draw.apply(this, args);
-      const [red] = context.getImageData(50, 70, 1, 1).data;
+      const [red] = context.getImageData(x, y, 1, 1).data;
       if (red !== window.bandRed) {
         window.bandRed = red;
         window.bandTime = performance.now();
       }
     };
     return window.chromaforger.previewReady;
-  });
+  }, { x, y });
   const times = [];
   for (let i = 0; i < kEdits; i++) {
     const red = i % 2 === 0 ? 31 : 15;
@@ -212,9 +217,26 @@ async function previewEdit(session) {
     await editor.page.waitForFunction((want) => window.bandRed === want, (red << 3) | (red >> 2));
     times.push(await editor.page.evaluate(() => window.bandTime - window.keyTime));
   }
-  console.log(`colour entry's last Enter to the preview's frame in the new colour: ${summary(times, "ms")}`);
+  console.log(`colour entry's last Enter to the preview's frame in the new colour${label}: ${summary(times, "ms")}`);
   await editor.close();
 }
+
+const kDemoEdit = {
+  open: (session) => EditorPage.open(session, { query: "?rom=DEMO.GB" }), x: 50, y: 70, label: "",
+};
+const kShadesEdit = {
+  open: async (session) => {
+    const editor = await EditorPage.open(session);
+    const rom = (await readFile(kSpritesRom)).toString("base64");
+    await editor.page.evaluate((text) => {
+      window.chromaforger.openPreview("SPRITES.GB", Uint8Array.from(atob(text), (c) => c.charCodeAt(0)), true);
+    }, rom);
+    // Once its sprites stand still, none over the pixel.
+    await framesAfter(editor.page, 0, 90);
+    return editor;
+  },
+  x: 115, y: 80, label: " with the shades hook",
+};
 
 // From the Enter that ends the ROM name to the frame after the patch. The patch's
 // flush stores the ROM in IndexedDB before it returns; a browser without
@@ -241,7 +263,8 @@ async function bigPatch(session) {
 const kFigures = {
   sizes, visits, key: keyToFrame, idle: idleTime, patch: bigPatch,
   "preview-bytes": previewBytes, "preview-start": previewStart, "preview-busy": previewBusy,
-  "preview-edit": previewEdit,
+  "preview-edit": (session) => previewEdit(session, kDemoEdit),
+  "preview-edit-shades": (session) => previewEdit(session, kShadesEdit),
 };
 const chosen = process.argv.length > 2 ? process.argv.slice(2) : Object.keys(kFigures);
 const unknown = chosen.filter((name) => !(name in kFigures));
