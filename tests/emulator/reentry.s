@@ -10,6 +10,7 @@
 ; otherwise the tag the last entry was given.
 
         .area REENTRY (ABS)
+        .include "../support/test_game.s"
 
 LCDC   = 0x40
 STAT   = 0x41
@@ -26,21 +27,7 @@ SWEEP  = 342                    ; entries of the sweep, one machine cycle apart
 SWEEP_LINE = 145                ; the line whose start the sweep counts from
 COUNTER = 0xC000                ; sweep entries still to come, 16 bits
 
-        .org    0x0100
-        nop
-        jp      start
-        .rept   48              ; logo, written by the header tool at build time
-        .db     0x00
-        .endm
-        .ascii  "REENTRY"
-        .rept   8
-        .db     0x00
-        .endm
-        .db     0x00            ; 0x0143: Game Boy only until patched
-        .rept   9               ; licensee, SGB, type, sizes, region, version
-        .db     0x00
-        .endm
-        .db     0x00,0x00,0x00  ; checksums, filled at build time
+        game_header "REENTRY", 8
 
         .org    0x0150
 start:

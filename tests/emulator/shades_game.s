@@ -1,4 +1,5 @@
-; Test game for the shades hook, in three builds chosen by WHERE:
+; Test game for the shades hook, in three builds chosen by WHERE (set by a wrapper,
+; which includes tests/support/test_game.s first):
 ;   0 - the frame's work in the VBlank handler, whose first instructions are
 ;       inline at 0x0040 (push af ... jp), as some games have it;
 ;   1 - the handler (`jp` at 0x0040) only sets a flag; the work runs in the main
@@ -17,21 +18,11 @@
 
         .area SHADES_GAME (ABS)
 
-LCDC    = 0x40
-LY      = 0x44
-DMA     = 0x46
-BGP     = 0x47
-OBP0    = 0x48
-OBP1    = 0x49
-IF      = 0x0F
-IE      = 0xFF
 SHADOW  = 0xC100                ; the shadow OAM page
 FRAME   = 0xC000                ; frames since the start, low byte
 STEP    = 0xC001                ; the table step, 0 to STEPS - 1
 WOKEN   = 0xC002                ; set by the handler of build 1
-HRAM_DMA = 0xFF80
 STEPS   = 24
-BLANK   = 144
 
         .org    0x0040
 .if WHERE - 0
@@ -48,68 +39,20 @@ BLANK   = 144
         jp      vblank_work
 .endif
 
-        .org    0x0100
-        nop
-        jp      start
-        .rept   48              ; logo left zero: the tests run without a boot ROM
-        .db     0x00
-        .endm
-        .ascii  "SHADES"
-        .rept   9
-        .db     0x00
-        .endm
-        .db     0x00            ; 0x0143: Game Boy only until patched
-        .rept   9               ; licensee, SGB, type, sizes, region, version
-        .db     0x00
-        .endm
-        .db     0x00,0x00,0x00  ; checksums, filled at build time
+        game_header "SHADES", 9
 
         .org    0x0150
 start:
         di
         ld      sp,#0xE000
-wait_off:                       ; the screen goes off only in the blank
-        ldh     a,(LY)
-        cp      #BLANK
-        jr      nz,wait_off
-        xor     a
-        ldh     (LCDC),a
+        screen_off
         ld      (FRAME),a
         ld      (STEP),a
         ld      (WOKEN),a
 
-        ld      hl,#0x8000      ; tiles 0-3 in one colour each, tile 4 in stripes
-        ld      de,#tiles
-        ld      bc,#tiles_end - tiles
-        call    copy
-        ld      hl,#HRAM_DMA
-        ld      de,#dma_routine
-        ld      bc,#dma_end - dma_routine
-        call    copy
+        load_tiles_and_dma              ; tiles 0-3 in one colour each, tile 4 in stripes
 
-        ld      hl,#0x9800      ; the map: columns 0-4 tile 0, 5-9 tile 1, ...
-        ld      c,#32
-map_row:
-        ld      b,#0
-map_cell:
-        ld      a,b             ; column / 5, 0 from column 20 on
-        ld      d,#0
-div5:
-        cp      #20
-        jr      nc,cell
-        sub     #5
-        jr      c,cell
-        inc     d
-        jr      div5
-cell:
-        ld      a,d
-        ld      (hl+),a
-        inc     b
-        ld      a,b
-        cp      #32
-        jr      nz,map_cell
-        dec     c
-        jr      nz,map_row
+        band_map                        ; the map: columns 0-4 tile 0, 5-9 tile 1, ...
 
         ld      hl,#SHADOW      ; 40 sprites: 20 on OBP0 at y 24-48, 20 on OBP1 at y 112-136
         ld      b,#40
@@ -259,26 +202,9 @@ apply_step:
         ldh     (LCDC),a
         ret
 
-; Copies BC bytes from DE to HL.
-copy:
-        ld      a,(de)
-        inc     de
-        ld      (hl+),a
-        dec     bc
-        ld      a,b
-        or      c
-        jr      nz,copy
-        ret
+        copy_routine                    ; copy: BC bytes from DE to HL
 
-dma_routine:
-        ld      a,#>SHADOW
-        ldh     (DMA),a
-        ld      a,#40
-dma_wait:
-        dec     a
-        jr      nz,dma_wait
-        ret
-dma_end:
+        oam_dma_routine                 ; dma_routine to dma_end, for HRAM
 
 ON      = 0x93                  ; screen, tiles at 0x8000, sprites, background
 OFF     = 0x92                  ; the same with LCDC bit 0 off
@@ -309,18 +235,7 @@ steps:
         .db     0xE4,0xE4,0xE4,ON
 
 tiles:
-        .rept   16              ; tile 0: colour 0
-        .db     0x00
-        .endm
-        .rept   8               ; tile 1: colour 1
-        .db     0xFF,0x00
-        .endm
-        .rept   8               ; tile 2: colour 2
-        .db     0x00,0xFF
-        .endm
-        .rept   16              ; tile 3: colour 3
-        .db     0xFF
-        .endm
+        band_tiles                      ; tiles 0-3: colours 0-3
         .db     0x00,0x00,0x00,0x00     ; tile 4: rows of colour 0, 1, 2, 3
         .db     0xFF,0x00,0xFF,0x00
         .db     0x00,0xFF,0x00,0xFF

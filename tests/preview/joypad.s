@@ -17,6 +17,7 @@
 ; the ROM patch writes, 0x7F00-0x7FCB, stays zero.
 
         .area JOYPAD (ABS)
+        .include "../support/test_game.s"
 
 P1     = 0x00                   ; joypad: bit 4 low selects the directions, bit 5 the buttons
 LCDC   = 0x40
@@ -28,21 +29,7 @@ OAM    = 0xFE00
 SLOTS  = 9
 BLANK  = 144                    ; first line of vertical blank
 
-        .org    0x0100
-        nop
-        jp      start
-        .rept   48              ; logo, written by the header tool at build time
-        .db     0x00
-        .endm
-        .ascii  "CFORGER PAD"   ; title, 0x0134-0x013E
-        .rept   4               ; rest of the title
-        .db     0x00
-        .endm
-        .db     0x00            ; 0x0143: Game Boy only, no Color support
-        .rept   9               ; licensee, SGB, ROM only, 32 KiB, no RAM, region, version
-        .db     0x00
-        .endm
-        .db     0x00,0x00,0x00  ; checksums, filled at build time
+        game_header ^/"CFORGER PAD"/, 4
 
         .org    0x0150
 start:
@@ -174,16 +161,7 @@ put_pair:
         inc     l
         ret
 
-; Copies BC bytes from DE to HL.
-copy:
-        ld      a,(de)
-        inc     de
-        ld      (hl+),a
-        dec     bc
-        ld      a,b
-        or      c
-        jr      nz,copy
-        ret
+        copy_routine                    ; copy: BC bytes from DE to HL
 
 ; Puts tile 1 in the 2 x 2 map cells of every slot.
 mark_slots:

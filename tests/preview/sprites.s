@@ -17,85 +17,28 @@
 ; 0x7F00-0x7FCB, stays zero.
 
         .area SPRITES (ABS)
+        .include "../support/test_game.s"
 
-LCDC    = 0x40
-LY      = 0x44
-DMA     = 0x46
-BGP     = 0x47
-OBP0    = 0x48
-OBP1    = 0x49
-IF      = 0x0F
-IE      = 0xFF
 FRAME   = 0xC000                ; frames since the start, up to MOVES
 SHADOW  = 0xC100                ; the shadow OAM page
-HRAM_DMA = 0xFF80
 SPRITES = 24
 MOVES   = 64
-BLANK   = 144
 
         .org    0x0040
         jp      vblank
 
-        .org    0x0100
-        nop
-        jp      start
-        .rept   48              ; logo, written by the header tool at build time
-        .db     0x00
-        .endm
-        .ascii  "CFORGER SPR"   ; title, 0x0134-0x013E
-        .rept   4
-        .db     0x00
-        .endm
-        .db     0x00            ; 0x0143: Game Boy only, no Color support
-        .rept   9               ; licensee, SGB, ROM only, 32 KiB, no RAM, region, version
-        .db     0x00
-        .endm
-        .db     0x00,0x00,0x00  ; checksums, filled at build time
+        game_header ^/"CFORGER SPR"/, 4
 
         .org    0x0150
 start:
         di
         ld      sp,#0xFFFE
-wait_off:                       ; the screen goes off only in the blank
-        ldh     a,(LY)
-        cp      #BLANK
-        jr      nz,wait_off
-        xor     a
-        ldh     (LCDC),a
+        screen_off
         ld      (FRAME),a
 
-        ld      hl,#0x8000      ; tiles 0-3 in one colour each, 4-5 the sprite
-        ld      de,#tiles
-        ld      bc,#tiles_end - tiles
-        call    copy
-        ld      hl,#HRAM_DMA
-        ld      de,#dma_routine
-        ld      bc,#dma_end - dma_routine
-        call    copy
+        load_tiles_and_dma              ; tiles 0-3 in one colour each, 4-5 the sprite
 
-        ld      hl,#0x9800      ; the map: columns 0-4 tile 0, 5-9 tile 1, ...
-        ld      c,#32
-map_row:
-        ld      b,#0
-map_cell:
-        ld      a,b             ; column / 5, 0 from column 20 on
-        ld      d,#0
-div5:
-        cp      #20
-        jr      nc,cell
-        sub     #5
-        jr      c,cell
-        inc     d
-        jr      div5
-cell:
-        ld      a,d
-        ld      (hl+),a
-        inc     b
-        ld      a,b
-        cp      #32
-        jr      nz,map_cell
-        dec     c
-        jr      nz,map_row
+        band_map                        ; the map: columns 0-4 tile 0, 5-9 tile 1, ...
 
         ld      hl,#SHADOW      ; the sprites, then the rest of the page hidden
         ld      de,#sprites
@@ -161,40 +104,12 @@ vblank_end:
         pop     af
         reti
 
-; Copies BC bytes from DE to HL.
-copy:
-        ld      a,(de)
-        inc     de
-        ld      (hl+),a
-        dec     bc
-        ld      a,b
-        or      c
-        jr      nz,copy
-        ret
+        copy_routine                    ; copy: BC bytes from DE to HL
 
-dma_routine:
-        ld      a,#>SHADOW
-        ldh     (DMA),a
-        ld      a,#40
-dma_wait:
-        dec     a
-        jr      nz,dma_wait
-        ret
-dma_end:
+        oam_dma_routine                 ; dma_routine to dma_end, for HRAM
 
 tiles:
-        .rept   16              ; tile 0: colour 0
-        .db     0x00
-        .endm
-        .rept   8               ; tile 1: colour 1
-        .db     0xFF,0x00
-        .endm
-        .rept   8               ; tile 2: colour 2
-        .db     0x00,0xFF
-        .endm
-        .rept   16              ; tile 3: colour 3
-        .db     0xFF
-        .endm
+        band_tiles                      ; tiles 0-3: colours 0-3
         ; Tiles 4 and 5, the sprite's halves: a staircase of colours 1-3 on
         ; colour 0, different in every row and column, so that each flip shows.
         .db     0x80,0x00,0xC0,0x40,0xE0,0x20,0xF0,0x10

@@ -8,33 +8,11 @@
 ; logo is written by the header tool.
 
         .area STATE_MARKS (ABS)
+        .include "../support/test_game.s"
 
-SCY     = 0x42
-SCX     = 0x43
-LYC     = 0x45
-BGP     = 0x47
-OBP0    = 0x48
-OBP1    = 0x49
-WY      = 0x4A
-WX      = 0x4B
-SVBK    = 0x70
 BANKS   = 7
 
-        .org    0x0100
-        nop
-        jp      start
-        .rept   48              ; logo, written by the header tool at build time
-        .db     0x00
-        .endm
-        .ascii  "CFORGER MARK"  ; title, 0x0134-0x013F
-        .rept   3
-        .db     0x00
-        .endm
-        .db     0x00            ; 0x0143: Game Boy only until patched
-        .rept   9               ; licensee, SGB, ROM only, 32 KiB, no RAM, region, version
-        .db     0x00
-        .endm
-        .db     0x00,0x00,0x00  ; checksums, filled at build time
+        game_header ^/"CFORGER MARK"/, 3
 
         .org    0x0150
 start:
