@@ -498,6 +498,8 @@
   let palettes = null;
   let preview = null;
   let previewOpening = Promise.resolve();
+  // The ROM the preview runs, to run again when the shades box changes.
+  let previewSource = null;
   const previewReady = deferred();
   previewReady.promise.catch(() => {});
 
@@ -565,6 +567,7 @@
   // Runs the ROM `bytes` beside the editor, with the shades hook when `shades` is set;
   // resolves once the game runs.
   function openPreview(name, bytes, shades = false) {
+    previewSource = { name, bytes };
     game.hidden = false;
     previewTitle.textContent = `${name} preview${shades ? ", shades" : ""} - ${kPreviewKeys}`;
     previewNote.textContent = "";
@@ -601,7 +604,9 @@
     waiters.forEach((resolve) => resolve());
   }
 
-  // "Follow the game's shades", kept across reloads; the program reads it at its start.
+  // "Follow the game's shades", kept across reloads: the program starts with it, and
+  // each change reaches the running editor's next P and the preview at once. A ROM
+  // patched with shades before starts the editor with them, and the box shows it.
   const shadesBox = document.getElementById("shades");
   const kShadesKey = "chromaforger-shades";
   try {
@@ -615,6 +620,8 @@
     } catch {
       // No storage: the choice lasts until the page closes.
     }
+    if (run && !run.over && run.module._SetShades) run.module._SetShades(shadesBox.checked ? 1 : 0);
+    if (previewSource) openPreview(previewSource.name, previewSource.bytes, shadesBox.checked);
   });
 
   function start() {
@@ -655,6 +662,8 @@
         if (waiting) releaseIdle();
       },
       onPreviewOpen: (name, bytes, shades) => {
+        // The editor's own choice: the box's, or on for a ROM patched with shades.
+        shadesBox.checked = shades;
         openPreview(name, bytes, shades);
       },
       onPalettes: palettesChanged,

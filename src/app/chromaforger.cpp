@@ -26,7 +26,8 @@ struct Program {
       : platform(host),
         palette_table(options.palette_table),
         rom_name(options.rom_name),
-        shades(options.shades),
+        shades(options.shades_choice ? options.shades_choice
+                                     : [shades = options.shades] { return shades; }),
         patch_policy{.any_entry = options.any_entry},
         on_palette_change(options.on_palette_change) {}
 
@@ -35,7 +36,7 @@ struct Program {
   LoaderCode loader_code{};
   FailureTrap failure_trap;
   std::string rom_name;
-  bool shades;
+  std::function<bool()> shades;
   PatchPolicy patch_policy;
   Selection selection;
   MouseRegisters mouse_registers;
@@ -111,7 +112,7 @@ void RunKeyCommand(Program& program) {
   const std::string& key = program.last_key;
   if (key == "P") {
     PatchRom(program.platform, program.failure_trap, program.rom_name, program.palette_table,
-             program.loader_code, program.shades, program.patch_policy);
+             program.loader_code, program.shades(), program.patch_policy);
   } else if (key == "L") {
     if (const auto loaded = LoadPalettes(program.platform, program.palette_file_name)) {
       ChangeTable(program, *loaded);

@@ -25,6 +25,9 @@ struct StartOptions {
   PaletteTable palette_table = DefaultPaletteTable();
   // Whether P adds the hook that follows the game's shades (rom_image/shades.h).
   bool shades = false;
+  // Where the user can change that while the editor runs (the page's box): asked at
+  // each P in its place.
+  std::function<bool()> shades_choice;
   // The ROM named on the command line, as given (a host path), and its bytes as read
   // at the start; both empty when none.
   std::string rom_path;

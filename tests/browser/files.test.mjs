@@ -252,6 +252,31 @@ test("the shades box is kept across a reload and makes P the shades patch, as --
   await editor.close();
 });
 
+test("a change of the shades box reaches the running editor's next P, and a ROM with the hook ticks it", async () => {
+  const rom = patternRom(0x10000);
+  rom.fill(0xff, 0x3000, 0x3200);
+  rom.set([0xc3, 0x00, 0x20], 0x40);
+  const files = { ...(await bundledFiles()), "MyGame.gb": rom };
+  const shaded = (await runDriver(patch("mygame"), files, ["--shades"])).files["MyGame.gb"];
+  const plain = (await runDriver(patch("mygame"), files)).files["MyGame.gb"];
+  const editor = await EditorPage.open(session);
+  await editor.upload({ "MyGame.gb": rom, "Shaded.gb": shaded });
+  // The box takes the focus from the editor, which the keys then need again.
+  await editor.page.check("#shades");
+  await editor.page.focus("#screen");
+  await editor.play(patch("mygame"));
+  assert.ok((await editor.download("MyGame.gb")).bytes.equals(shaded), "ticked: the hook goes in");
+  await editor.page.uncheck("#shades");
+  await editor.page.focus("#screen");
+  // The name field holds MYGAME.GB now.
+  await editor.play(`type P\nkey ${"Backspace ".repeat(9)}\ntype mygame\nkey Enter\n`);
+  assert.ok((await editor.download("MyGame.gb")).bytes.equals(plain), "unticked: the hook comes out");
+  await editor.openRom("Shaded.gb");
+  assert.equal(await editor.page.isChecked("#shades"), true, "the editor starts with the ROM's shades");
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
 // The host's chromaforger-patch writes the same palettes as a patched ROM's dump.
 async function hostDump(palettes, word) {
   const dir = await mkdtemp(join(tmpdir(), "chromaforger-dump-"));

@@ -254,6 +254,20 @@ describe("served with cross-origin isolation", () => {
     await editor.close();
   });
 
+  test("ticking the shades box runs the open game again with the hook, at once", async () => {
+    const editor = await EditorPage.open(session);
+    await editor.upload({ "SHADES.GB": await readFile(kShadesRom) });
+    await editor.page.goto(`${editor.url}?rom=SHADES.GB`);
+    await previewReady(editor);
+    assert.match(await editor.page.textContent("#preview-title"), /^SHADES\.GB preview - arrows/);
+    await editor.page.check("#shades");
+    assert.match(await editor.page.textContent("#preview-title"), /^SHADES\.GB preview, shades - arrows/);
+    await framesAfter(editor.page, 0, 45);
+    await assertDesktopPicture(editor, await readFile(kShadesRom), { slack: 1, shades: true });
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
   // The sprites game keeps its turned-round BGP, so that only an edit makes the hook
   // rewrite the palettes; the shades game changes its shades every fourth frame.
   test("following the game's shades, a colour entry reaches the hook's colours within two frames", async () => {

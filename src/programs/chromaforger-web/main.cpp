@@ -1,11 +1,11 @@
 // chromaforger in a web page. The working folder is the page's, at /work in
 // Emscripten's file system, kept in IndexedDB: with ASYNCIFY a file's flush
 // returns once IndexedDB holds the folder, so a patch completes only when stored.
-// The page passes --shades when its "Follow the game's shades" box is ticked, and
-// the ROM its Open or its address names, which starts the editor as the desktop's
-// command line does while the page shows the game running beside it, fed the
-// palettes; what there is to say about it goes to the page's console. (C++ streams
-// would double the module's size.)
+// The page passes --shades when its "Follow the game's shades" box is ticked (and
+// calls SetShades when it changes), and the ROM its Open or its address names,
+// which starts the editor as the desktop's command line does while the page shows
+// the game running beside it, fed the palettes; what there is to say about it goes
+// to the page's console. (C++ streams would double the module's size.)
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -122,6 +122,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WritePreviewCopy(int shades) {
   return colors ? static_cast<int>(*colors) : -1;
 }
 
+namespace {
+// Whether P makes the shades patch: the page's box, as it was at the start or as
+// SetShades last set it.
+bool follow_shades = false;
+}  // namespace
+
+// The page's box changed while the editor runs.
+extern "C" EMSCRIPTEN_KEEPALIVE void SetShades(int on) { follow_shades = on != 0; }
+
 // Where the hook keeps the shades of its last rewrite, as a place in the Color's 32 KiB
 // of WRAM (bank n at n * 0x1000): the page makes the hook rewrite the palettes at the
 // next VBlank after their colours change, as the desktop preview does.
@@ -150,6 +159,8 @@ int main(int argc, char** argv) {
   }
   auto& options = std::get<chromaforger::StartOptions>(start);
   options.shades = options.shades || shades;
+  follow_shades = options.shades;
+  options.shades_choice = [] { return follow_shades; };
   if (!options.rom_path.empty()) {
     page::OpenPreview(std::filesystem::path(options.rom_path).filename().string(),
                       options.rom_bytes, options.shades);
