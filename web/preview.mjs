@@ -139,7 +139,13 @@ export class Preview {
 
   load(game, palettes) {
     const { core } = this;
-    if (core.gameName) core.quitGame();
+    if (core.gameName) {
+      // The game's audio node may hold a call queued into the game it plays, which
+      // would run after the quit, into freed memory, and trap: it gets none.
+      const node = core.SDL2?.audio?.scriptProcessorNode;
+      if (node) node.onaudioprocess = null;
+      core.quitGame();
+    }
     // The core keeps a game's cheats in a file when it ends, which the next load reads.
     this.dropCheats();
     const rom = Uint8Array.from(game.rom);
