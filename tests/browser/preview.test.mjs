@@ -95,6 +95,9 @@ function watchRequests(page) {
 // The preview's picture is the desktop's frame of the same number; with `slack`, one
 // up to that many frames away: the core's thread runs the game and tells its frames to
 // the page's thread, which reads the picture a moment later. `options` go to desktopFrame.
+// On a busy machine the core catches up on the frames it was held back from in bursts,
+// and the frames told trail the picture by several (4 seen at frame 591).
+const kRunningSlack = 8;
 async function assertDesktopPicture(editor, rom, { slack = 0, ...options } = {}) {
   const shown = await previewPicture(editor.page);
   const differences = [];
@@ -248,7 +251,7 @@ describe("served with cross-origin isolation", () => {
     // Fades to white and black, an inversion, the background off, sprite shades apart.
     for (const frames of [20, 45, 70, 95]) {
       await framesAfter(editor.page, 0, frames);
-      await assertDesktopPicture(editor, rom, { slack: 1, shades: true });
+      await assertDesktopPicture(editor, rom, { slack: kRunningSlack, shades: true });
     }
     assert.deepEqual(editor.errors, []);
     await editor.close();
@@ -263,7 +266,7 @@ describe("served with cross-origin isolation", () => {
     await editor.page.check("#shades");
     assert.match(await editor.page.textContent("#preview-title"), /^SHADES\.GB preview, shades - arrows/);
     await framesAfter(editor.page, 0, 45);
-    await assertDesktopPicture(editor, await readFile(kShadesRom), { slack: 1, shades: true });
+    await assertDesktopPicture(editor, await readFile(kShadesRom), { slack: kRunningSlack, shades: true });
     assert.deepEqual(editor.errors, []);
     await editor.close();
   });
