@@ -142,36 +142,38 @@
     });
   }
 
-  // The folder as IndexedDB keeps it, into the folder just mounted (empty), in one
-  // transaction of two requests: the file system's own read walks a cursor, one
-  // round trip to the browser a file. Keys come in order, so a folder comes
-  // before what it holds.
-  function readFolder(module) {
+  // The folder's database, created if there is none.
+  function openDatabase(module) {
     const idbfs = module.FS.filesystems.IDBFS;
     return new Promise((resolve, reject) => {
-      idbfs.getDB(kFolder, (error, db) => {
-        if (error) {
-          reject(error);
-          return;
+      idbfs.getDB(kFolder, (error, db) => (error ? reject(error) : resolve(db)));
+    });
+  }
+
+  // The folder as the database `db` keeps it, into the folder just mounted (empty),
+  // in one transaction of two requests: the file system's own read walks a cursor,
+  // one round trip to the browser a file. Keys come in order, so a folder comes
+  // before what it holds.
+  function readFolder(module, db) {
+    const idbfs = module.FS.filesystems.IDBFS;
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction([idbfs.DB_STORE_NAME], "readonly");
+      const store = transaction.objectStore(idbfs.DB_STORE_NAME);
+      const paths = store.getAllKeys();
+      const entries = store.getAll();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.oncomplete = () => {
+        const keep = (path, i) =>
+          idbfs.storeLocalEntry(path, entries.result[i], (fault) => {
+            if (fault) throw fault;
+          });
+        try {
+          paths.result.forEach(keep);
+          resolve();
+        } catch (fault) {
+          reject(fault);
         }
-        const transaction = db.transaction([idbfs.DB_STORE_NAME], "readonly");
-        const store = transaction.objectStore(idbfs.DB_STORE_NAME);
-        const paths = store.getAllKeys();
-        const entries = store.getAll();
-        transaction.onerror = () => reject(transaction.error);
-        transaction.oncomplete = () => {
-          const store = (path, i) =>
-            idbfs.storeLocalEntry(path, entries.result[i], (fault) => {
-              if (fault) throw fault;
-            });
-          try {
-            paths.result.forEach(store);
-            resolve();
-          } catch (fault) {
-            reject(fault);
-          }
-        };
-      });
+      };
     });
   }
 
@@ -370,6 +372,13 @@
     window.location.assign(address.href);
   }
 
+  function decodeBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
   // A first visit gets the loader code, the demo game and the palette files to
   // start from, in one answer asked for at once, so that they are there as soon as
   // the folder is known to be new: [name, bytes] pairs.
@@ -377,7 +386,7 @@
     const response = await fetch(kNewFolder);
     if (!response.ok) throw new Error(`${kNewFolder}: ${response.status} ${response.statusText}`);
     const files = await response.json();
-    return files.map(([name, base64]) => [name, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))]);
+    return files.map(([name, base64]) => [name, decodeBase64(base64)]);
   })();
   bundled.catch(() => {});
 
@@ -387,13 +396,19 @@
     queueWrite(() => syncFolder(module, false));
   }
 
+  // The browser's list of databases as the page's head asked for it; only the first
+  // start takes it, as the folder is stored after that.
+  let earlyDatabases = window.chromaforgerEarly.databases;
+
   // Whether IndexedDB may hold the folder. A new one starts from the bundled files
   // at once and is stored after that, as the database's creation takes long;
   // where the browser cannot tell, the folder is read.
   async function folderMayBeStored() {
-    if (!indexedDB.databases) return true;
+    const databases = earlyDatabases || (indexedDB.databases && indexedDB.databases());
+    earlyDatabases = null;
+    if (!databases) return true;
     try {
-      return (await indexedDB.databases()).some((database) => database.name === kFolder);
+      return (await databases).some((database) => database.name === kFolder);
     } catch {
       return true;
     }
@@ -408,7 +423,11 @@
       FS.mount(FS.filesystems.IDBFS, {}, kFolder);
       try {
         await saved();
-        if (await folderMayBeStored()) await readFolder(module);
+        // Both asked at once: a new folder waits for neither the database's
+        // creation nor its read, a known one for no second round trip.
+        const database = openDatabase(module);
+        database.catch(() => {});
+        if (await folderMayBeStored()) await readFolder(module, await database);
         return;
       } catch (error) {
         FS.unmount(kFolder);
@@ -668,8 +687,23 @@
     const end = deferred();
     // Nobody need wait for it; a program that ends at once fails it.
     ready.promise.catch(() => {});
+    const notStarted = (error) => {
+      consoleText.textContent += `Chromaforger could not start: ${error}\n`;
+      current.over = true;
+      ready.reject(error);
+      end.resolve(1);
+      releaseIdle();
+    };
     // Emscripten's module is the object given to createChromaforger.
     const module = {
+      // The program is compiled from the page's head on (index.html), while the rest
+      // loads; its memory comes with the module, before the compile ends.
+      instantiateWasm: (imports, receive) => {
+        window.chromaforgerEarly.program
+          .then((program) => WebAssembly.instantiate(program, imports))
+          .then((instance) => receive(instance), notStarted);
+        return {};
+      },
       arguments: [...(shadesBox.checked ? ["--shades"] : []), ...romArguments()],
       // Runs once the runtime's FS exists, before the compile has ended.
       preInit: [() => mountFolder(module, current)],
@@ -721,13 +755,7 @@
         if (rom) forgetRom(rom);
       },
     );
-    createChromaforger(module).catch((error) => {
-      consoleText.textContent += `Chromaforger could not start: ${error}\n`;
-      current.over = true;
-      ready.reject(error);
-      end.resolve(1);
-      releaseIdle();
-    });
+    createChromaforger(module).catch(notStarted);
   }
 
   restart.addEventListener("click", start);
