@@ -79,8 +79,8 @@ test("a changed file reaches the page on the visit after the one that finds the 
 
   await editor.revisit();
   assert.equal(await mark(), "", "this visit still comes from the copies it finds");
-  // The browser checks the worker on each visit; waiting for that check ends when the
-  // new worker, with the new copies, has taken over.
+  // The browser checks the worker a moment after each visit; asked for that check,
+  // the test waits until the new worker, with the new copies, has taken over.
   await editor.page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     await registration.update();
