@@ -9,7 +9,9 @@
 // made by the program's module, with the shades hook when the editor follows the
 // game's shades. Each upload keeps its bytes as
 // uploaded in the folder's originals/, so that a ROM patched since also
-// downloads as an IPS or BPS patch against them.
+// downloads as an IPS or BPS patch against them. Once the editor shows, a
+// service worker (service_worker.js) is asked to keep the files it starts with,
+// for later visits and for use without the server.
 //
 // For tests and scripts, window.chromaforger holds:
 //   ready    a promise that settles when the editor has drawn its first frame
@@ -32,14 +34,16 @@
 //   previewReady  a promise that settles when the preview's first game frame
 //            with the editor's palettes is drawn (it fails when the game cannot
 //            run in this page);
-//   previewFrame()  the number of game frames run so far (since the last start).
+//   previewFrame()  the number of game frames run so far (since the last start);
+//   offline  a promise that settles once the service worker keeps the page's
+//            files (it fails where the browser runs none: the page works as
+//            before there, from the server).
 "use strict";
 
 (function () {
   const kFolder = "/work";
-  const kBundledFiles = ["opcode.dat", "DEMO.GB"];
-  // The palette files to start from, listed by the site build.
-  const kPaletteList = "palettes.json";
+  // What a new folder starts with, written by the site build.
+  const kNewFolder = "folder.json";
   // What a file name must hold to be typed in the editor's name field (which also
   // takes \ and /, the folder separators).
   const kTypeable = /^[A-Za-z0-9.~_]+$/;
@@ -135,6 +139,41 @@
   function syncFolder(module, fromBrowser) {
     return new Promise((resolve, reject) => {
       module.FS.syncfs(fromBrowser, (error) => (error ? reject(error) : resolve()));
+    });
+  }
+
+  // The folder's database, created if there is none.
+  function openDatabase(module) {
+    const idbfs = module.FS.filesystems.IDBFS;
+    return new Promise((resolve, reject) => {
+      idbfs.getDB(kFolder, (error, db) => (error ? reject(error) : resolve(db)));
+    });
+  }
+
+  // The folder as the database `db` keeps it, into the folder just mounted (empty),
+  // in one transaction of two requests: the file system's own read walks a cursor,
+  // one round trip to the browser a file. Keys come in order, so a folder comes
+  // before what it holds.
+  function readFolder(module, db) {
+    const idbfs = module.FS.filesystems.IDBFS;
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction([idbfs.DB_STORE_NAME], "readonly");
+      const store = transaction.objectStore(idbfs.DB_STORE_NAME);
+      const paths = store.getAllKeys();
+      const entries = store.getAll();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.oncomplete = () => {
+        const keep = (path, i) =>
+          idbfs.storeLocalEntry(path, entries.result[i], (fault) => {
+            if (fault) throw fault;
+          });
+        try {
+          paths.result.forEach(keep);
+          resolve();
+        } catch (fault) {
+          reject(fault);
+        }
+      };
     });
   }
 
@@ -333,23 +372,21 @@
     window.location.assign(address.href);
   }
 
-  async function fetchBytes(path) {
-    const response = await fetch(path);
-    if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
-    return new Uint8Array(await response.arrayBuffer());
+  function decodeBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
   }
 
   // A first visit gets the loader code, the demo game and the palette files to
-  // start from, asked for at once so that they are there as soon as the folder is
-  // known to be new: [name, bytes] pairs.
+  // start from, in one answer asked for at once, so that they are there as soon as
+  // the folder is known to be new: [name, bytes] pairs.
   const bundled = (async () => {
-    const response = await fetch(kPaletteList);
-    if (!response.ok) throw new Error(`${kPaletteList}: ${response.status} ${response.statusText}`);
-    const palettes = await response.json();
-    const names = [...kBundledFiles, ...palettes];
-    const paths = [...kBundledFiles, ...palettes.map((name) => `palettes/${name}`)];
-    const contents = await Promise.all(paths.map(fetchBytes));
-    return names.map((name, i) => [name, contents[i]]);
+    const response = await fetch(kNewFolder);
+    if (!response.ok) throw new Error(`${kNewFolder}: ${response.status} ${response.statusText}`);
+    const files = await response.json();
+    return files.map(([name, base64]) => [name, decodeBase64(base64)]);
   })();
   bundled.catch(() => {});
 
@@ -357,6 +394,24 @@
     if (folderFiles(module).length > 0) return;
     for (const [name, bytes] of await bundled) module.FS.writeFile(pathOf(name), bytes);
     queueWrite(() => syncFolder(module, false));
+  }
+
+  // The browser's list of databases as the page's head asked for it; only the first
+  // start takes it, as the folder is stored after that.
+  let earlyDatabases = window.chromaforgerEarly.databases;
+
+  // Whether IndexedDB may hold the folder. A new one starts from the bundled files
+  // at once and is stored after that, as the database's creation takes long;
+  // where the browser cannot tell, the folder is read.
+  async function folderMayBeStored() {
+    const databases = earlyDatabases || (indexedDB.databases && indexedDB.databases());
+    earlyDatabases = null;
+    if (!databases) return true;
+    try {
+      return (await databases).some((database) => database.name === kFolder);
+    } catch {
+      return true;
+    }
   }
 
   // The folder from IndexedDB; where the browser keeps none, in memory, so that
@@ -368,7 +423,11 @@
       FS.mount(FS.filesystems.IDBFS, {}, kFolder);
       try {
         await saved();
-        await syncFolder(module, true);
+        // Both asked at once: a new folder waits for neither the database's
+        // creation nor its read, a known one for no second round trip.
+        const database = openDatabase(module);
+        database.catch(() => {});
+        if (await folderMayBeStored()) await readFolder(module, await database);
         return;
       } catch (error) {
         FS.unmount(kFolder);
@@ -379,22 +438,19 @@
     storageNote.textContent = `This browser keeps no files for the page (${reason}): they last until the page closes. `;
   }
 
-  // Before the program starts: the folder at /work, its current folder. Called
-  // while the program is being compiled, so that the bundled files come meanwhile;
-  // the files go into the folder once `compiled` settles, as Emscripten's file
-  // system compares what it writes with the program's memory, which exists only then.
-  function mountFolder(module, current, compiled) {
+  // Before the program starts, while it is being compiled: the folder at /work,
+  // its current folder, read from IndexedDB meanwhile (the program's memory exists
+  // from the start, so the file system can take the files at once).
+  function mountFolder(module, current) {
     watchStores(module);
     module.FS.mkdir(kFolder);
     module.addRunDependency("working folder");
-    compiled
-      .then(() => openFolder(module))
+    openFolder(module)
       .then(() => fillNewFolder(module))
       .catch((error) => say(`The bundled files could not be fetched: ${error}`))
       .then(() => {
         module.FS.chdir(kFolder);
         current.folderReady = true;
-        listFiles();
         module.removeRunDependency("working folder");
       });
   }
@@ -631,23 +687,26 @@
     const end = deferred();
     // Nobody need wait for it; a program that ends at once fails it.
     ready.promise.catch(() => {});
-    const compiled = deferred();
+    const notStarted = (error) => {
+      consoleText.textContent += `Chromaforger could not start: ${error}\n`;
+      current.over = true;
+      ready.reject(error);
+      end.resolve(1);
+      releaseIdle();
+    };
     // Emscripten's module is the object given to createChromaforger.
     const module = {
-      // The page compiles the program itself, to learn when its memory exists.
+      // The program is compiled from the page's head on (index.html), while the rest
+      // loads; its memory comes with the module, before the compile ends.
       instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiateStreaming(fetch("chromaforger.wasm"), imports).then(
-          ({ instance, module: compiledModule }) => {
-            receive(instance, compiledModule);
-            compiled.resolve();
-          },
-          compiled.reject,
-        );
+        window.chromaforgerEarly.program
+          .then((program) => WebAssembly.instantiate(program, imports))
+          .then((instance) => receive(instance), notStarted);
         return {};
       },
       arguments: [...(shadesBox.checked ? ["--shades"] : []), ...romArguments()],
       // Runs once the runtime's FS exists, before the compile has ended.
-      preInit: [() => mountFolder(module, current, compiled.promise)],
+      preInit: [() => mountFolder(module, current)],
       onConsole: (text) => {
         consoleText.textContent += text;
       },
@@ -656,6 +715,7 @@
         if (!first) return;
         window.chromaforger.firstFrameTime = window.chromaforger.lastFrameTime;
         ready.resolve();
+        shown.resolve();
       },
       onWaiting: (waiting) => {
         current.waiting = waiting;
@@ -676,6 +736,12 @@
       },
     };
     const current = { module, folderReady: false, waiting: false, over: false };
+    // The folder's list waits for the editor's first frame, which needs no layout
+    // of it, and comes in a task of its own after that frame.
+    current.listed = ready.promise
+      .catch(() => {})
+      .then(() => new Promise((resolve) => setTimeout(resolve)))
+      .then(listFiles);
     run = current;
     window.chromaforger.ready = ready.promise;
     window.chromaforger.ended = end.promise;
@@ -689,16 +755,33 @@
         if (rom) forgetRom(rom);
       },
     );
-    createChromaforger(module).catch((error) => {
-      consoleText.textContent += `Chromaforger could not start: ${error}\n`;
-      current.over = true;
-      ready.reject(error);
-      end.resolve(1);
-      releaseIdle();
-    });
+    createChromaforger(module).catch(notStarted);
   }
 
   restart.addEventListener("click", start);
+
+  // Settles once `worker` has taken over; fails when it could not keep the files.
+  function activation(worker) {
+    return new Promise((resolve, reject) => {
+      const check = () => {
+        if (worker.state === "activated") resolve();
+        if (worker.state === "redundant") reject(new Error("the service worker could not keep the page's files"));
+      };
+      worker.addEventListener("statechange", check);
+      check();
+    });
+  }
+
+  // Asked for once the editor shows, so that the worker's install takes nothing
+  // from the start.
+  async function keepFiles() {
+    if (!navigator.serviceWorker) throw new Error("this browser runs no service worker here");
+    const registration = await navigator.serviceWorker.register("service_worker.js");
+    return activation(registration.installing || registration.waiting || registration.active);
+  }
+  const shown = deferred();
+  const offline = shown.promise.then(keepFiles);
+  offline.catch(() => {});
 
   window.chromaforger = {
     ready: null,
@@ -711,11 +794,12 @@
     openPreview,
     previewReady: previewReady.promise,
     previewFrame: () => (preview ? preview.frames : 0),
+    offline,
     idle: () =>
       new Promise((resolve) => {
         if (!run || run.over || run.waiting) resolve();
         else idleWaiters.push(resolve);
-      }),
+      }).then(() => run && run.listed),
   };
 
   start();

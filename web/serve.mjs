@@ -25,6 +25,7 @@ const kTypes = {
   ".js": { type: "text/javascript; charset=utf-8", packed: true },
   ".mjs": { type: "text/javascript; charset=utf-8", packed: true },
   ".css": { type: "text/css; charset=utf-8", packed: true },
+  ".json": { type: "application/json; charset=utf-8", packed: true },
   ".wasm": { type: "application/wasm", packed: true },
   ".png": { type: "image/png", packed: false },
   // The bundled loader code and demo game: mostly zeros.

@@ -3,12 +3,13 @@
 //   node bench/web/figures.mjs [sizes] [visits] [key] [idle] [patch]
 //     [preview-bytes] [preview-start] [preview-busy] [preview-edit] [preview-edit-shades]
 // Sizes of chromaforger.wasm and chromaforger.js (raw and gzipped), the bytes
-// moved and the first frame after navigation on a first and a later visit, key
-// press to canvas update, main-thread time while the editor idles, an 8 MiB patch
-// in the page, and for the live preview: the bytes the page moves with and without
-// it, its first game frame after it opens, the main thread's share while the game
-// runs, and a colour entry's last Enter to the first game frame in the new colour,
-// without the shades hook and with it.
+// moved and the first frame after navigation on a first and a later visit (also in
+// a browser that runs no service worker), key press to canvas update, main-thread
+// time while the editor idles, an 8 MiB patch in the page, and for the live
+// preview: the bytes the page moves with and without it, its first game frame
+// after it opens, the main thread's share while the game runs, and a colour
+// entry's last Enter to the first game frame in the new colour, without the shades
+// hook and with it.
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -65,23 +66,29 @@ function visitFigures(page) {
 }
 
 // A first visit in a new browser context, then a later one in a new page of the
-// same context, as a user comes back: the HTTP cache and IndexedDB are kept.
+// same context, as a user comes back: the HTTP cache, IndexedDB and the service
+// worker's copies are kept (it has taken over, as it has by the time a user comes
+// back). The same in a browser that runs no service worker.
 async function visits(session) {
   const bodies = countBodies(session.server);
-  const figures = { "first visit": [], "later visit": [] };
+  const figures = {};
   const visit = async (name, editor) => {
     const before = bodies.bytes;
     await editor.load();
-    figures[name].push({ ...(await visitFigures(editor.page)), body: bodies.bytes - before });
+    (figures[name] ||= []).push({ ...(await visitFigures(editor.page)), body: bodies.bytes - before });
     await editor.saved();
   };
   for (let i = 0; i < kNavigations; i++) {
-    const editor = await EditorPage.open(session, { load: false });
-    await visit("first visit", editor);
-    await editor.page.close();
-    editor.page = await editor.context.newPage();
-    await visit("later visit", editor);
-    await editor.close();
+    for (const withoutServiceWorker of [false, true]) {
+      const browser = withoutServiceWorker ? ", no service worker" : "";
+      const editor = await EditorPage.open(session, { load: false, withoutServiceWorker });
+      await visit(`first visit${browser}`, editor);
+      if (!withoutServiceWorker) await editor.offline();
+      await editor.page.close();
+      editor.page = await editor.context.newPage();
+      await visit(`later visit${browser}`, editor);
+      await editor.close();
+    }
   }
   for (const [name, runs] of Object.entries(figures)) {
     console.log(`${name}: first frame after navigation ${summary(runs.map((f) => f.firstFrame), "ms")}`);
@@ -141,6 +148,7 @@ async function bytesMoved(session, query, settled) {
   const cdp = await editor.context.newCDPSession(editor.page);
   await cdp.send("Network.enable");
   await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.setBypassServiceWorker", { bypass: true });
   let total = 0;
   cdp.on("Network.loadingFinished", (event) => { total += event.encodedDataLength; });
   await editor.page.goto(`${editor.url}${query}`);

@@ -14,7 +14,7 @@ import { after, before, test } from "node:test";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 
 import { EditorPage, openBrowser } from "./support/editor_page.mjs";
-import { bundledPalettes, kRepository } from "./support/site.mjs";
+import { kRepository } from "./support/site.mjs";
 import { startServer } from "../../web/serve.mjs";
 
 const kServe = join(kRepository, "web", "serve.mjs");
@@ -207,14 +207,14 @@ test("scripts/web.sh serves on PORT and says plainly when that port is in use", 
   assert.doesNotMatch(text, /at .*\(node:/, "no stack trace");
 });
 
-test("in Chromium the page is cross-origin isolated, and a later visit answers every file with a 304", async (t) => {
+test("in Chromium the page is cross-origin isolated, and without a service worker a later visit answers every file with a 304", async (t) => {
   const session = await openBrowser();
   t.after(() => session.close());
-  const editor = await EditorPage.open(session);
+  const editor = await EditorPage.open(session, { withoutServiceWorker: true });
   t.after(() => editor.close());
   assert.equal(await editor.page.evaluate(() => crossOriginIsolated), true);
+  await assert.rejects(editor.offline(), /no service worker/);
   await editor.saved();
-  await editor.page.close();
 
   // The browser reports a revalidated file as the 200 it keeps: the server tells.
   const statuses = {};
@@ -223,13 +223,11 @@ test("in Chromium the page is cross-origin isolated, and a later visit answers e
       statuses[asked.url] = answer.statusCode;
     });
   });
-  editor.page = await editor.context.newPage();
   const warnings = [];
-  editor.page.on("console", (message) => warnings.push(message.text()));
-  await editor.load();
+  editor.context.on("console", (message) => warnings.push(message.text()));
+  await editor.revisit();
   assert.deepEqual(statuses, Object.fromEntries(
-    ["/", "/style.css", "/chromaforger.wasm", "/chromaforger.js", "/page.js", "/opcode.dat", "/DEMO.GB",
-      "/palettes.json", ...(await bundledPalettes()).map((name) => `/palettes/${name}`)].map((name) => [name, 304]),
+    ["/", "/style.css", "/chromaforger.wasm", "/chromaforger.js", "/page.js", "/folder.json"].map((name) => [name, 304]),
   ));
   assert.ok(!warnings.some((text) => /streaming compile failed/.test(text)), warnings.join("\n"));
   assert.deepEqual(editor.errors, []);

@@ -23,9 +23,10 @@ function browserKey(name) {
   return control ? `Control+${control[1].toLowerCase()}` : kKeyNames[name];
 }
 
-// One server and one browser for a test file; the server's options as startServer's.
-export async function openBrowser(serving = {}) {
-  const { server, url } = await startServer(kSite, serving);
+// One server and one browser for a test file; the server's options as startServer's,
+// and the folder it serves (the built site unless another is named).
+export async function openBrowser(serving = {}, folder = kSite) {
+  const { server, url } = await startServer(folder, serving);
   const browser = await chromium.launch({ executablePath: kChromium, args: ["--no-sandbox"] });
   return {
     url,
@@ -39,13 +40,18 @@ export async function openBrowser(serving = {}) {
 }
 
 export class EditorPage {
-  // A new page in a context of its own, so its IndexedDB starts empty; a browser
-  // without IndexedDB when `withoutIndexedDB` is set. It is navigated to the
-  // page, with `query` after its address (?rom=NAME), unless `load` is false.
-  static async open(session, { withoutIndexedDB = false, load = true, query = "" } = {}) {
+  // A new page in a context of its own, so its IndexedDB and its service worker's
+  // copies start empty; a browser without IndexedDB when `withoutIndexedDB` is
+  // set, one that runs no service workers when `withoutServiceWorker` is (as on
+  // file:// pages, or where they are turned off). It is navigated to the page,
+  // with `query` after its address (?rom=NAME), unless `load` is false.
+  static async open(session, { withoutIndexedDB = false, withoutServiceWorker = false, load = true, query = "" } = {}) {
     const context = await session.browser.newContext({ viewport: kViewport, acceptDownloads: true });
     if (withoutIndexedDB) {
       await context.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    }
+    if (withoutServiceWorker) {
+      await context.addInitScript(() => Object.defineProperty(navigator, "serviceWorker", { value: undefined }));
     }
     const editor = new EditorPage(context, await context.newPage(), session.url + query);
     if (load) await editor.load();
@@ -57,6 +63,10 @@ export class EditorPage {
     this.page = page;
     this.url = url;
     this.errors = [];
+    this.watchErrors(page);
+  }
+
+  watchErrors(page) {
     page.on("pageerror", (error) => this.errors.push(error.message));
     page.on("console", (message) => {
       if (message.type() === "error") this.errors.push(message.text());
@@ -88,6 +98,19 @@ export class EditorPage {
 
   saved() {
     return this.page.evaluate(() => window.chromaforger.saved());
+  }
+
+  // Settles once the service worker keeps the page's files; fails where none runs.
+  offline() {
+    return this.page.evaluate(() => window.chromaforger.offline);
+  }
+
+  // A later visit, as a user comes back: a new page of the same browser profile.
+  async revisit() {
+    await this.page.close();
+    this.page = await this.context.newPage();
+    this.watchErrors(this.page);
+    await this.load();
   }
 
   ended() {
