@@ -381,18 +381,23 @@
 
   // A first visit gets the loader code, the demo game and the palette files to
   // start from, in one answer asked for at once, so that they are there as soon as
-  // the folder is known to be new: [name, bytes] pairs.
-  const bundled = (async () => {
-    const response = await fetch(kNewFolder);
-    if (!response.ok) throw new Error(`${kNewFolder}: ${response.status} ${response.statusText}`);
-    const files = await response.json();
-    return files.map(([name, base64]) => [name, decodeBase64(base64)]);
-  })();
-  bundled.catch(() => {});
+  // the folder is known to be new; its body is read only for a new folder, as
+  // [name, bytes] pairs.
+  const bundledAnswer = fetch(kNewFolder);
+  bundledAnswer.catch(() => {});
+  let bundledFiles = null;
+  function bundled() {
+    bundledFiles ??= bundledAnswer.then(async (response) => {
+      if (!response.ok) throw new Error(`${kNewFolder}: ${response.status} ${response.statusText}`);
+      const files = await response.json();
+      return files.map(([name, base64]) => [name, decodeBase64(base64)]);
+    });
+    return bundledFiles;
+  }
 
   async function fillNewFolder(module) {
     if (folderFiles(module).length > 0) return;
-    for (const [name, bytes] of await bundled) module.FS.writeFile(pathOf(name), bytes);
+    for (const [name, bytes] of await bundled()) module.FS.writeFile(pathOf(name), bytes);
     queueWrite(() => syncFolder(module, false));
   }
 

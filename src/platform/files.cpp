@@ -30,10 +30,6 @@ constexpr std::size_t kRandomLength = 6;
 constexpr std::size_t kNameMax = 255;
 constexpr int kMostNameTries = 100;
 
-fs::path FolderOf(const fs::path& path) {
-  return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -353,6 +349,10 @@ bool WriteWhole(int fd, std::span<const std::uint8_t> bytes) {
     bytes = bytes.subspan(static_cast<std::size_t>(put));
   }
   return true;
+}
+
+fs::path FolderOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
 bool ReplaceFileWhole(const fs::path& path, std::span<const std::uint8_t> bytes) {

@@ -56,6 +56,9 @@ class FileSystem {
 // name with `*` or `?` matches nothing.
 std::optional<std::filesystem::path> ResolvePcName(std::string_view name);
 
+// The folder that `path` names its file in: its parent, or the current folder.
+std::filesystem::path FolderOf(const std::filesystem::path& path);
+
 // Writes all of `bytes` to the open descriptor `fd`.
 bool WriteWhole(int fd, std::span<const std::uint8_t> bytes);
 

@@ -114,14 +114,7 @@ main:
         call    frame_work
 .endif
 .else
-wait_draw:
-        ldh     a,(LY)
-        cp      #BLANK
-        jr      z,wait_draw
-wait_blank:
-        ldh     a,(LY)
-        cp      #BLANK
-        jr      nz,wait_blank
+        next_blank
         call    frame_work
 .endif
         jr      main

@@ -85,15 +85,7 @@ clear_oam:
         ldh     (LCDC),a
 
 frame:
-        ; The next vertical blank: out of line 144 first, then into it again.
-wait_draw:
-        ldh     a,(LY)
-        cp      #BLANK
-        jr      z,wait_draw
-wait_blank:
-        ldh     a,(LY)
-        cp      #BLANK
-        jr      nz,wait_blank
+        next_blank
 
         call    read_pad
         ld      a,b

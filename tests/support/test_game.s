@@ -51,6 +51,18 @@ wait_off:
         ldh     (LCDC),a
         .endm
 
+; Waits for the next vertical blank: out of line 144 first, then into it again.
+        .macro  next_blank
+wait_draw:
+        ldh     a,(LY)
+        cp      #BLANK
+        jr      z,wait_draw
+wait_blank:
+        ldh     a,(LY)
+        cp      #BLANK
+        jr      nz,wait_blank
+        .endm
+
 ; copy: copies BC bytes from DE to HL.
         .macro  copy_routine
 copy:

@@ -24,16 +24,12 @@ std::string Unwritable(const std::string& name) {
   return name + ": cannot be written (" + std::generic_category().message(errno) + ")";
 }
 
-fs::path FolderOf(const fs::path& path) {
-  return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
 // The descriptor that a link in this process's /proc/PID/fd stands for, as
 // /dev/stdout and /dev/fd/N lead there: writing to it keeps what the shell
 // made of it, a pipe, a terminal or a file opened for appending.
 std::optional<int> OwnOpenFile(const fs::path& link) {
   std::error_code error;
-  const fs::path folder = fs::canonical(FolderOf(link), error);
+  const fs::path folder = fs::canonical(platform::FolderOf(link), error);
   if (error || folder != fs::path("/proc") / std::to_string(::getpid()) / "fd") return std::nullopt;
   const std::string name = link.filename().string();
   int fd = -1;
@@ -58,7 +54,7 @@ std::optional<Destination> Follow(fs::path path) {
       errno = error.value();
       return std::nullopt;
     }
-    path = target.is_absolute() ? target : FolderOf(path) / target;
+    path = target.is_absolute() ? target : platform::FolderOf(path) / target;
   }
   errno = ELOOP;
   return std::nullopt;
