@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 // What a visit loads before the editor's first frame.
-const kStartFiles = ["index.html", "style.css", "chromaforger.js", "chromaforger.wasm", "page.js", "folder.json"];
+const kStartFiles = ["index.html", "chromaforger.js", "chromaforger.wasm", "page.js", "folder.json"];
 
 async function writeFolder(site) {
   const palettes = JSON.parse(await readFile(join(site, "palettes.json"), "utf8"));

@@ -125,6 +125,7 @@
       sync.call(idbfs, mount, fromBrowser, (error) => {
         stores.delete(store);
         stored();
+        if (!fromBrowser && !error) keepLoaderCopy(module);
         callback(error);
         if (!fromBrowser) listFiles();
       });
@@ -150,7 +151,7 @@
     });
   }
 
-  // The folder as the database `db` keeps it, into the folder just mounted (empty),
+  // The folder as the database `db` keeps it, into the folder just mounted,
   // in one transaction of two requests: the file system's own read walks a cursor,
   // one round trip to the browser a file. Keys come in order, so a folder comes
   // before what it holds.
@@ -163,6 +164,8 @@
       const entries = store.getAll();
       transaction.onerror = () => reject(transaction.error);
       transaction.oncomplete = () => {
+        // The start may have put a copy of the loader code here: the folder replaces it.
+        if (module.FS.analyzePath(pathOf(kLoaderCode)).exists) module.FS.unlink(pathOf(kLoaderCode));
         const keep = (path, i) =>
           idbfs.storeLocalEntry(path, entries.result[i], (fault) => {
             if (fault) throw fault;
@@ -380,14 +383,12 @@
   }
 
   // A first visit gets the loader code, the demo game and the palette files to
-  // start from, in one answer asked for at once, so that they are there as soon as
-  // the folder is known to be new; its body is read only for a new folder, as
-  // [name, bytes] pairs.
-  const bundledAnswer = fetch(kNewFolder);
-  bundledAnswer.catch(() => {});
+  // start from, in one answer that the page's head asked for at once, so that they
+  // are there as soon as the folder is known to be new; its body is read only for a
+  // new folder, as [name, bytes] pairs.
   let bundledFiles = null;
   function bundled() {
-    bundledFiles ??= bundledAnswer.then(async (response) => {
+    bundledFiles ??= (window.chromaforgerEarly.newFolder || fetch(kNewFolder)).then(async (response) => {
       if (!response.ok) throw new Error(`${kNewFolder}: ${response.status} ${response.statusText}`);
       const files = await response.json();
       return files.map(([name, base64]) => [name, decodeBase64(base64)]);
@@ -405,6 +406,52 @@
   // start takes it, as the folder is stored after that.
   let earlyDatabases = window.chromaforgerEarly.databases;
 
+  // The copy of the folder's loader code beside it in localStorage, which the page
+  // reads at once: a start with it need not wait for IndexedDB's read of the folder
+  // (some 45 ms). Written after every store of the folder, of an opcode.dat up to
+  // kLoaderCopyLimit bytes; else there is none and the start waits for the folder.
+  const kLoaderCopyKey = window.chromaforgerEarly.loaderCopyKey;
+  const kLoaderCopyLimit = 4096;
+  let earlyLoaderCopy = window.chromaforgerEarly.loaderCopy;
+
+  function loaderCopy() {
+    let text = earlyLoaderCopy;
+    earlyLoaderCopy = null;
+    try {
+      text ??= localStorage.getItem(kLoaderCopyKey);
+    } catch {
+      // No storage: no copy.
+    }
+    return text === null ? null : Uint8Array.from(text, (character) => character.charCodeAt(0));
+  }
+
+  function forgetLoaderCopy() {
+    try {
+      localStorage.removeItem(kLoaderCopyKey);
+    } catch {
+      // No storage: no copy to forget.
+    }
+  }
+
+  // The folder's opcode.dat as the editor would read it, or null.
+  function loaderCode(module) {
+    const found = module.FS.analyzePath(pathOf(kLoaderCode));
+    return found.exists && module.FS.isFile(found.object.mode) ? module.FS.readFile(pathOf(kLoaderCode)) : null;
+  }
+
+  function keepLoaderCopy(module) {
+    const bytes = loaderCode(module);
+    if (!bytes || bytes.length > kLoaderCopyLimit) {
+      forgetLoaderCopy();
+      return;
+    }
+    try {
+      localStorage.setItem(kLoaderCopyKey, String.fromCharCode(...bytes));
+    } catch {
+      // No storage, or no room: the next start waits for the folder.
+    }
+  }
+
   // Whether IndexedDB may hold the folder. A new one starts from the bundled files
   // at once and is stored after that, as the database's creation takes long;
   // where the browser cannot tell, the folder is read.
@@ -419,9 +466,9 @@
     }
   }
 
-  // The folder from IndexedDB; where the browser keeps none, in memory, so that
-  // the editor still patches.
-  async function openFolder(module) {
+  // The folder from IndexedDB (`stored`: known to be kept there); where the browser
+  // keeps none, in memory, so that the editor still patches.
+  async function openFolder(module, stored) {
     const FS = module.FS;
     let reason = "it has no IndexedDB";
     if (typeof indexedDB !== "undefined" && indexedDB) {
@@ -432,32 +479,50 @@
         // creation nor its read, a known one for no second round trip.
         const database = openDatabase(module);
         database.catch(() => {});
-        if (await folderMayBeStored()) await readFolder(module, await database);
+        if (stored || (await folderMayBeStored())) await readFolder(module, await database);
         return;
       } catch (error) {
         FS.unmount(kFolder);
         reason = String(error);
       }
     }
+    forgetLoaderCopy();
     FS.mount(FS.filesystems.MEMFS, {}, kFolder);
     storageNote.textContent = `This browser keeps no files for the page (${reason}): they last until the page closes. `;
   }
 
   // Before the program starts, while it is being compiled: the folder at /work,
   // its current folder, read from IndexedDB meanwhile (the program's memory exists
-  // from the start, so the file system can take the files at once).
+  // from the start, so the file system can take the files at once). With a copy of
+  // the loader code and no ROM to read, the program starts at once with the copy
+  // alone in its folder, and the folder is read while it draws; it takes nothing
+  // the user does until the folder is there (current.folderRead). Should the
+  // folder's loader code differ from the copy the program started with (a store
+  // cut short before the copy was written), the page starts again without a copy.
   function mountFolder(module, current) {
     watchStores(module);
     module.FS.mkdir(kFolder);
-    module.addRunDependency("working folder");
-    openFolder(module)
+    const copy = romArguments().length === 0 ? loaderCopy() : null;
+    if (!copy) module.addRunDependency("working folder");
+    const folder = openFolder(module, copy !== null)
       .then(() => fillNewFolder(module))
-      .catch((error) => say(`The bundled files could not be fetched: ${error}`))
-      .then(() => {
+      .catch((error) => say(`The bundled files could not be fetched: ${error}`));
+    if (copy) {
+      module.FS.writeFile(pathOf(kLoaderCode), copy);
+      module.FS.chdir(kFolder);
+    }
+    folder.then(() => {
+      if (!copy) {
         module.FS.chdir(kFolder);
-        current.folderReady = true;
         module.removeRunDependency("working folder");
-      });
+      } else if (current.started && !sameBytes(loaderCode(module) || [], copy)) {
+        forgetLoaderCopy();
+        window.location.reload();
+        return;
+      }
+      current.folderReady = true;
+      current.folderRead.resolve();
+    });
   }
 
   // An upload replaces a file whose name differs only in case, as the editor
@@ -685,6 +750,12 @@
     if (previewSource) openPreview(previewSource.name, previewSource.bytes, shadesBox.checked);
   });
 
+  // The page's text, once the editor's first frame is on the screen (or the program
+  // ended before it): its layout waits for the frame after (index.html).
+  function showText() {
+    requestAnimationFrame(() => setTimeout(() => document.documentElement.classList.remove("starting")));
+  }
+
   function start() {
     consoleText.textContent = "";
     ended.hidden = true;
@@ -712,6 +783,9 @@
       arguments: [...(shadesBox.checked ? ["--shades"] : []), ...romArguments()],
       // Runs once the runtime's FS exists, before the compile has ended.
       preInit: [() => mountFolder(module, current)],
+      onRuntimeInitialized: () => {
+        current.started = true;
+      },
       onConsole: (text) => {
         consoleText.textContent += text;
       },
@@ -740,11 +814,12 @@
         releaseIdle();
       },
     };
-    const current = { module, folderReady: false, waiting: false, over: false };
+    const current = { module, folderReady: false, folderRead: deferred(), started: false, waiting: false, over: false };
+    // Until it settles, the program takes no event (it may start before its folder is read).
+    module.folderRead = current.folderRead.promise;
     // The folder's list waits for the editor's first frame, which needs no layout
-    // of it, and comes in a task of its own after that frame.
-    current.listed = ready.promise
-      .catch(() => {})
+    // of it, and comes in a task of its own after that frame and the folder's read.
+    current.listed = Promise.all([ready.promise.catch(() => {}), current.folderRead.promise])
       .then(() => new Promise((resolve) => setTimeout(resolve)))
       .then(listFiles);
     run = current;
@@ -760,6 +835,7 @@
         if (rom) forgetRom(rom);
       },
     );
+    ready.promise.catch(() => {}).then(showText);
     createChromaforger(module).catch(notStarted);
   }
 

@@ -86,6 +86,108 @@ test("an uploaded opcode.dat and a patched ROM are kept across a reload", async 
   await editor.close();
 });
 
+// Holds back IndexedDB's answer to the page's opening of its database until the page
+// calls window.releaseFolder(): the folder stays unread until then.
+function holdFolderRead() {
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...asked) {
+    const request = open.apply(this, asked);
+    request.addEventListener("success", (event) => {
+      if (!event.isTrusted) return;
+      event.stopImmediatePropagation();
+      window.releaseFolder = () => request.dispatchEvent(new Event("success"));
+    });
+    return request;
+  };
+}
+
+// The copy of the loader code that the page keeps for its next start, or null.
+function loaderCopy(editor) {
+  return editor.page.evaluate(() => {
+    const text = localStorage.getItem("chromaforger-loader-code");
+    return text === null ? null : Array.from(text, (character) => character.charCodeAt(0));
+  });
+}
+
+test("a later visit shows the editor before IndexedDB has read the folder; keys typed meanwhile act on the whole folder", async () => {
+  const bundled = await bundledFiles();
+  const editor = await EditorPage.open(session);
+  await editor.saved();
+  await editor.page.close();
+  editor.page = await editor.context.newPage();
+  editor.watchErrors(editor.page);
+  await editor.page.addInitScript(holdFolderRead);
+  await editor.page.goto(editor.url);
+  let deadline;
+  const shown = await Promise.race([
+    editor.ready().then(() => true),
+    new Promise((resolve) => {
+      deadline = setTimeout(() => resolve(false), 10000);
+    }),
+  ]);
+  clearTimeout(deadline);
+  assert.ok(shown, "the editor shows while the folder is unread");
+  assert.deepEqual(await editor.listedFiles(), [], "no list before the folder is read");
+  // The patch of DEMO.GB, typed before the folder holds it.
+  const keyboard = editor.page.keyboard;
+  await keyboard.press("p");
+  for (let i = 0; i < 4; i++) await keyboard.press("Backspace");
+  await keyboard.type("demo");
+  await keyboard.press("Enter");
+  await editor.page.waitForFunction(() => window.releaseFolder);
+  await editor.page.evaluate(() => window.releaseFolder());
+  await editor.idle();
+  const expected = await runDriver(patch("demo"), bundled);
+  assert.equal(await editor.consoleText(), expected.console);
+  assert.ok((await editor.download("DEMO.GB")).bytes.equals(expected.files["DEMO.GB"]));
+  await editor.saved();
+  await editor.revisit();
+  assert.deepEqual(await editor.listedFiles(), await listing(), "the folder's other files are still stored");
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("the page's copy of the loader code follows the folder's opcode.dat: an upload, a deletion", async () => {
+  const loader = otherLoaderCode();
+  const editor = await EditorPage.open(session);
+  await editor.saved();
+  assert.deepEqual(await loaderCopy(editor), [...(await bundledFiles())["opcode.dat"]], "as bundled");
+  await editor.upload({ "opcode.dat": loader });
+  assert.deepEqual(await loaderCopy(editor), [...loader], "as uploaded");
+  await editor.remove("opcode.dat");
+  assert.equal(await loaderCopy(editor), null, "none once deleted");
+  await editor.revisit();
+  await editor.ended();
+  assert.equal(
+    await editor.consoleText(),
+    "Loading code...\nopcode.dat not found\nChromaforger will not work without missing file\n",
+  );
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+test("a copy of the loader code that differs from the folder's starts the page again with the folder's", async () => {
+  const bundled = await bundledFiles();
+  const editor = await EditorPage.open(session);
+  await editor.saved();
+  // As a store cut short before the copy was written would leave it.
+  await editor.page.evaluate((code) => {
+    localStorage.setItem("chromaforger-loader-code", String.fromCharCode(...code));
+  }, [...otherLoaderCode()]);
+  await editor.page.close();
+  editor.page = await editor.context.newPage();
+  editor.watchErrors(editor.page);
+  await editor.page.goto(editor.url);
+  await editor.page.waitForFunction(() => performance.getEntriesByType("navigation")[0].type === "reload");
+  await editor.idle();
+  await editor.play(patch("demo"));
+  const expected = await runDriver(patch("demo"), bundled);
+  assert.ok((await editor.download("DEMO.GB")).bytes.equals(expected.files["DEMO.GB"]), "patched with the folder's loader");
+  assert.deepEqual(await loaderCopy(editor), [...bundled["opcode.dat"]], "the copy is the folder's again");
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
 test("an opcode.dat that is no loader code is refused with a line in the console, and the loader stays", async () => {
   const bundled = await bundledFiles();
   const editor = await EditorPage.open(session);

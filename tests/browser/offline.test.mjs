@@ -2,7 +2,7 @@
 // server stopped, and a changed site reaches the page on the visit after the one
 // that finds the change.
 import assert from "node:assert/strict";
-import { appendFile, cp, mkdtemp, rm } from "node:fs/promises";
+import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -74,7 +74,8 @@ test("a changed file reaches the page on the visit after the one that finds the 
   assert.equal(await mark(), "");
 
   // A rebuilt site: the build writes a new worker beside the changed file.
-  await appendFile(join(site, "style.css"), ":root { --site-mark: 2; }\n");
+  const page = join(site, "index.html");
+  await writeFile(page, (await readFile(page, "utf8")).replace("</style>", ":root { --site-mark: 2; }\n</style>"));
   await finishSite(join(kRepository, "web", "service_worker.js"), site);
 
   await editor.revisit();

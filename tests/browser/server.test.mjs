@@ -227,7 +227,8 @@ test("in Chromium the page is cross-origin isolated, and without a service worke
   editor.context.on("console", (message) => warnings.push(message.text()));
   await editor.revisit();
   assert.deepEqual(statuses, Object.fromEntries(
-    ["/", "/style.css", "/chromaforger.wasm", "/chromaforger.js", "/page.js", "/folder.json"].map((name) => [name, 304]),
+    // The folder is stored by now: its new files (folder.json) are not asked for.
+    ["/", "/chromaforger.wasm", "/chromaforger.js", "/page.js"].map((name) => [name, 304]),
   ));
   assert.ok(!warnings.some((text) => /streaming compile failed/.test(text)), warnings.join("\n"));
   assert.deepEqual(editor.errors, []);

@@ -12,11 +12,14 @@ namespace {
 
 // The JavaScript keeps to double quotes: EM_JS bodies pass through the C preprocessor.
 
+// The page may start the program before its working folder is read: what the user did
+// meanwhile reaches the program once Module.folderRead has settled.
 EM_ASYNC_JS(void, WaitInBrowser, (), {
   Module["onWaiting"](true);
   await new Promise(function(resolve) { Module.chromaforgerWake = resolve; });
   Module.chromaforgerWake = null;
   Module["onWaiting"](false);
+  await Module["folderRead"];
 });
 
 EM_JS(void, WakeInBrowser, (), {
@@ -56,8 +59,11 @@ EM_JS(void, SizeCanvasInBrowser,
         canvas.style.height = css_height + "px";
       });
 
+// The page's canvas takes the focus when the page loads (autofocus); a focus() that
+// finds it there would still lay the page out.
 EM_JS(void, FocusCanvasInBrowser, (), {
-  if (Module.chromaforgerCanvas) Module.chromaforgerCanvas.focus();
+  var canvas = Module.chromaforgerCanvas;
+  if (canvas && document.activeElement != canvas) canvas.focus();
 });
 
 // The frame at the screen's own size, kept for redrawing after a resize.
