@@ -1,3 +1,6 @@
+//# allFunctionsCalledOnLoad
+// (The line above asks the browser to compile the whole script as it loads: the
+// start calls most of it.)
 // The page around the editor. It starts the program (chromaforger.js) on the
 // canvas, with the ROM that the address names (?rom=NAME) as `chromaforger
 // NAME` starts it; keeps the working folder in the browser's IndexedDB; lists
