@@ -24,15 +24,33 @@ function keptAddress(url) {
 
 const kKept = new Set(kFiles.map((name) => keptAddress(new URL(name, self.location.href))));
 
-self.addEventListener("install", (event) => {
-  // Validated against the server's copies, so that unchanged ones come as 304s.
-  const requests = kFiles.map((name) => new Request(name, { cache: "no-cache" }));
-  event.waitUntil(
-    caches
-      .open(kCache)
-      .then((cache) => cache.addAll(requests))
-      .then(() => self.skipWaiting()),
+// Keeps the files, validated against the server's copies so that unchanged ones
+// come as 304s; the folder's page also under the folder's own address, for the
+// routes below.
+async function keepFiles() {
+  const cache = await caches.open(kCache);
+  await cache.addAll(kFiles.map((name) => new Request(name, { cache: "no-cache" })));
+  const scope = self.registration.scope;
+  await cache.put(scope, await cache.match(keptAddress(scope)));
+}
+
+// Where the browser takes routes, it answers the page without a query and the
+// files it loads from the copies by itself, without this script: a stopped worker
+// would cost a later visit its start. The rest comes through the fetch handler.
+function addRoutes(event) {
+  if (!event.addRoutes) return Promise.resolve();
+  const scope = new URL(self.registration.scope);
+  const paths = [scope.pathname, ...kFiles.map((name) => new URL(name, scope).pathname)];
+  return event.addRoutes(
+    paths.map((pathname) => ({
+      condition: { urlPattern: new URLPattern({ pathname, search: "" }) },
+      source: { cacheName: kCache },
+    })),
   );
+}
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(Promise.all([keepFiles(), addRoutes(event)]).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {

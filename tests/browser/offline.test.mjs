@@ -50,6 +50,18 @@ test("a later visit comes from the service worker's copies, and with the server 
   const asked = watchServer(session.server);
   await editor.revisit();
   assert.deepEqual(await pageState(editor), { isolated: true, controlled: true, shown: true });
+  // Chromium answers the page and its files by the worker's routes, without its script.
+  const sources = await editor.page.evaluate(() =>
+    [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")].map(
+      (entry) => [new URL(entry.name).pathname, entry.workerMatchedSourceType],
+    ),
+  );
+  assert.deepEqual(Object.fromEntries(sources), {
+    "/": "cache",
+    "/chromaforger.js": "cache",
+    "/page.js": "cache",
+    "/chromaforger.wasm": "cache",
+  });
   // At most the browser's check of the worker itself reaches the server.
   assert.deepEqual(asked.filter((path) => path !== "/service_worker.js"), []);
 
