@@ -1,6 +1,6 @@
 // The browser edition's figures, measured in Debian's Chromium on a local server
 // (not a test: it prints what it measured).
-//   node bench/web/figures.mjs [sizes] [visits] [key] [idle] [patch]
+//   node bench/web/figures.mjs [sizes] [visits] [visit-after-away] [key] [idle] [patch]
 //     [preview-bytes] [preview-start] [preview-busy] [preview-edit] [preview-edit-shades]
 // Sizes of chromaforger.wasm and chromaforger.js (raw and gzipped), the bytes
 // moved and the first frame after navigation on a first and a later visit (also in
@@ -98,6 +98,31 @@ async function visits(session) {
     };
     console.log(`${name}: bytes moved in bodies ${bytes("body")}; with headers ${bytes("total")}`);
   }
+}
+
+// A later visit as a user makes it some time after the first: by then the browser
+// has stopped the idle service worker (after 30 s) and the compiled program lives
+// only in its code cache. The contexts wait their time side by side.
+const kAwayRuns = 3;
+const kAwayMs = 40000;
+async function visitAfterAway(session) {
+  const editors = [];
+  for (let i = 0; i < kAwayRuns; i++) {
+    const editor = await EditorPage.open(session);
+    await editor.offline();
+    await editor.saved();
+    await editor.page.close();
+    editors.push(editor);
+  }
+  await new Promise((resolve) => setTimeout(resolve, kAwayMs));
+  const frames = [];
+  for (const editor of editors) {
+    editor.page = await editor.context.newPage();
+    await editor.load();
+    frames.push((await visitFigures(editor.page)).firstFrame);
+    await editor.close();
+  }
+  console.log(`later visit ${kAwayMs / 1000} s after the first: first frame after navigation ${summary(frames, "ms")}`);
 }
 
 // From the key event's time stamp to the frame drawn after it, in the ROM name field.
@@ -269,7 +294,7 @@ async function bigPatch(session) {
 }
 
 const kFigures = {
-  sizes, visits, key: keyToFrame, idle: idleTime, patch: bigPatch,
+  sizes, visits, "visit-after-away": visitAfterAway, key: keyToFrame, idle: idleTime, patch: bigPatch,
   "preview-bytes": previewBytes, "preview-start": previewStart, "preview-busy": previewBusy,
   "preview-edit": (session) => previewEdit(session, kDemoEdit),
   "preview-edit-shades": (session) => previewEdit(session, kShadesEdit),
